@@ -44,6 +44,8 @@ std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>&
         const std::string& option = arguments[n];
         if (option == "--json") {
             command.bJson = true;
+        } else if (option == "--diagnose") {
+            command.bDiagnose = true;
         } else if (option == "--help" || option == "-h") {
             command.bHelp = true;
         } else if (option == "--wait" || option == "--log") {
@@ -57,6 +59,8 @@ std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>&
             } else if (!ParseSeconds(value, command.dWaitSeconds)) {
                 *pError = "bad number of seconds: " + value;
                 return std::nullopt;
+            } else {
+                command.bWaitGiven = true;
             }
         } else {
             *pError = "unknown option: " + option;

@@ -11,10 +11,13 @@ struct CSearchCommand {
     double dWaitSeconds = 10.0;
     bool bJson = false;
     bool bHelp = false;
+    // Print the network, socket, capability and firewall facts of a short search instead.
+    bool bDiagnose = false;
+    bool bWaitGiven = false;
     std::string strLogPath;
 };
 
-constexpr char SEARCH_USAGE[] = "usage: velk-search [--wait SECONDS] [--json] [--log FILE]";
+constexpr char SEARCH_USAGE[] = "usage: velk-search [--wait SECONDS] [--json] [--log FILE] [--diagnose]";
 
 // The command from the arguments (without the program name); nothing when an option is bad,
 // with the reason in *pError. The log file defaults to szEnvironmentLog (VELK_SEARCH_LOG).
