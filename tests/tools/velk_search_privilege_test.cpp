@@ -190,6 +190,27 @@ TEST_F(VelkSearchPrivilegeTest, DropPolicyFirewallIsNamedAndTheShippedRuleLinesL
     EXPECT_TRUE(open.errorLines.empty()) << Errors(open);
 }
 
+TEST_F(VelkSearchPrivilegeTest, DiagnoseShowsInterfacesRoutesSocketsCountsAndCapabilities)
+{
+    auto child = lab->Spawn("search", {(folder / "velk-search").string(), "--diagnose", "--wait", "1"});
+    const std::string strOutput = child->ReadAll();
+    const auto status = child->Wait();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    for (const char* szLine : {
+             "interface eth0: address 10.213.0.1, broadcast ",
+             "up broadcast running multicast; queries left by it: yes\n",
+             "route of the broadcast query 255.255.255.255:68: leaves from 10.213.0.1 (eth0)\n",
+             "route of the multicast query 239.143.255.250:1900: leaves from 10.213.0.1 (eth0)\n",
+             "port 67 at start-up: bound\n",
+             "socket broadcast port 67: bound; queries sent 1, failed 0; datagrams received 1, accepted 1, refused 0\n",
+             "socket command 10.213.0.1 port 1530: bound; queries sent 1, failed 0; datagrams received 1, accepted 1",
+             "capabilities: effective none, permitted none; the program file grants net_bind_service\n",
+             "firewall: no input firewall seen\n",
+             "devices found: 2\n"})
+        EXPECT_NE(strOutput.find(szLine), std::string::npos) << szLine << " in:\n" << strOutput;
+}
+
 TEST_F(VelkSearchPrivilegeTest, Port67HeldByAnotherProcessIsNamedWithItsHolder)
 {
     CPortBind holder;
