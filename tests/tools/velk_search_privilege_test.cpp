@@ -190,6 +190,18 @@ TEST_F(VelkSearchPrivilegeTest, DropPolicyFirewallIsNamedAndTheShippedRuleLinesL
     EXPECT_TRUE(open.errorLines.empty()) << Errors(open);
 }
 
+TEST_F(VelkSearchPrivilegeTest, WithoutAnIPv4InterfaceItSaysSo)
+{
+    // The lab's switch: links up, but no IPv4 address and no route.
+    const fs::path errors = folder / "stderr";
+    auto child = lab->SpawnErrorsTo("hub", {(folder / "velk-search").string(), "--json", "--wait", "0.5"}, errors.string());
+    const std::string strOutput = child->ReadAll();
+    child->Wait();
+    EXPECT_EQ(nlohmann::json::parse(strOutput, nullptr, false), nlohmann::json::array()) << strOutput;
+    const std::string strErrors = ReadFile(errors);
+    EXPECT_EQ(strErrors, "velk-search: no usable IPv4 interface: no network interface is up with an IPv4 address\n");
+}
+
 TEST_F(VelkSearchPrivilegeTest, DiagnoseShowsInterfacesRoutesSocketsCountsAndCapabilities)
 {
     auto child = lab->Spawn("search", {(folder / "velk-search").string(), "--diagnose", "--wait", "1"});
