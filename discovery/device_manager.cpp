@@ -3,8 +3,15 @@
 #include "discovery/protocol.h"
 #include "log/log_system.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+constexpr std::chrono::milliseconds MERGE_GATHER_TIME{2};
+
+} // namespace
 
 bool IsAcceptedVendor(const SearchDeviceInfo& record)
 {
@@ -85,6 +92,10 @@ void CSearchDeviceManager::MergeLoop()
             if (bStopping)
                 return;
         }
+        // A burst arrives as thousands of answers within milliseconds: letting them gather
+        // costs one wake-up per batch instead of one per answer, and a reader misses nothing,
+        // since every read takes in the queue itself.
+        std::this_thread::sleep_for(MERGE_GATHER_TIME);
         MergeQueued();
     }
 }
@@ -168,4 +179,11 @@ std::vector<SearchDeviceInfo> CSearchDeviceManager::Snapshot() const
     TakeInQueue();
     store.CopyTo(copy);
     return copy;
+}
+
+std::size_t CSearchDeviceManager::Count() const
+{
+    std::lock_guard lock(mtxDevices);
+    TakeInQueue();
+    return store.Size();
 }

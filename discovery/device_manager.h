@@ -49,6 +49,8 @@ public:
 
     // A copy of every record in registry order.
     std::vector<SearchDeviceInfo> Snapshot() const;
+    // How many records a snapshot would hold now, without copying them.
+    std::size_t Count() const;
 
 private:
     void Queue(const SearchDeviceInfo& record);
