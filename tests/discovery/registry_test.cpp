@@ -252,8 +252,9 @@ TEST(RegistryTest, MixedEventsKeepTheOrderAndContentOfAPlainWalk)
         }
         default: registry.OnDeviceEvent(record, 67); reference.Add(record); break;
         }
-        if (nStep % 37 == 0)
+        if (nStep % 37 == 0) {
             ASSERT_EQ(Contents(registry), reference.Contents()) << "step " << nStep;
+        }
     }
     EXPECT_EQ(Contents(registry), reference.Contents());
 }
