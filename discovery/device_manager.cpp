@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -77,10 +78,20 @@ void CSearchDeviceManager::Queue(const SearchDeviceInfo& record)
     const bool bWake = vecQueue.empty();
     vecQueue.push_back(record);
     if (!merger.joinable())
-        merger = std::thread([this] { MergeLoop(); });
+        StartMerger();
     lock.unlock();
     if (bWake)
         cvQueue.notify_one();
+}
+
+void CSearchDeviceManager::StartMerger()
+{
+    try {
+        merger = std::thread([this] { MergeLoop(); });
+    } catch (const std::system_error& e) {
+        // The queue stays bounded, and every read still takes it in.
+        CLogSystem::Write("Registry : Start Merge Thread Error : %s  ", e.what());
+    }
 }
 
 void CSearchDeviceManager::MergeLoop()

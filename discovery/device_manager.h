@@ -54,6 +54,8 @@ public:
 
 private:
     void Queue(const SearchDeviceInfo& record);
+    // With mtxQueue held.
+    void StartMerger();
     void MergeQueued();
     void MergeLoop();
     // With mtxDevices held: applies the queued events in the order they came.
