@@ -5,10 +5,11 @@
 //
 // BM_UpdateWith5000Rows: one countdown tick (update and repaint) with 5000 rows shown and a
 // new device to add; a frame is 16.7 ms.
-// BM_FloodDuringCountdown: a thread hands in distinct valid answers as fast as it can for 10 s
+// BM_FloodDuringCountdown/F: a thread hands in 60000 distinct valid answers a second for 10 s
 // while the window counts down in real time. The GUI thread runs passes of its loop (due timers,
 // messages, painting); a message posted at the start of a pass waits at most that pass, so the
-// longest pass is the longest the window leaves the user waiting.
+// longest pass is the longest the window leaves the user waiting. F = 0: the flood starts with
+// the countdown; F = 1: it starts after the first tick has listed a device.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -32,6 +33,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// Twenty times the rate of the flood that made the window stall for seconds.
+constexpr unsigned FLOOD_RATE = 60000;
 
 const fs::path kResources = fs::path(VELK_SOURCE_DIR) / "app" / "resources";
 
@@ -101,9 +105,17 @@ public:
     double PassMs(std::chrono::milliseconds span)
     {
         const auto start = Clock::now();
+        const double dCpu = ThreadCpuMs();
         pHost->AdvanceTime(span);
         pHost->PumpUntilIdle();
+        dLastPassCpuMs = ThreadCpuMs() - dCpu;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    static double ThreadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
     int Rows() const { return pWindow->GetDeviceList() ? pWindow->GetDeviceList()->GetItemCount() : -1; }
 
@@ -111,6 +123,8 @@ public:
     std::unique_ptr<CHeadlessHost> pHost;
     std::unique_ptr<CDravonelDlg> pWindow;
     bool bOpen = false;
+    // The GUI thread's CPU time in the last pass: the wall time less what other processes took.
+    double dLastPassCpuMs = 0;
 };
 
 void BM_UpdateWith5000Rows(benchmark::State& state)
@@ -149,21 +163,32 @@ void BM_FloodDuringCountdown(benchmark::State& state)
     });
     for (auto _ : state) {
         bench.pWindow->SendMessage(WM_COMMAND, IDC_REFRESH);
+        // With a device listed at the first tick, the flood's rows all go in above a shown row.
+        if (state.range(0) != 0) {
+            registry.AddOrMerge(Device(0xFFFFFF));
+            bench.PassMs(std::chrono::milliseconds(kCountdownPeriod));
+        }
         std::atomic<bool> bFlooding{true};
         std::atomic<unsigned> nHandedIn{0};
         const double dCpu = ProcessCpuSeconds();
+        // FLOOD_RATE answers a second, in steps of a millisecond, each a device not seen before.
         std::thread flood([&] {
-            for (unsigned n = 1; bFlooding; ++n) {
-                HandOff(Device(n), 67);
-                nHandedIn = n;
+            unsigned n = 1;
+            for (auto next = Clock::now(); bFlooding; next += 1ms) {
+                for (const unsigned nEnd = n + FLOOD_RATE / 1000; n < nEnd; ++n)
+                    HandOff(Device(n), 67);
+                nHandedIn = n - 1;
+                std::this_thread::sleep_until(next);
             }
         });
         double dWorst = 0;
+        double dWorstCpu = 0;
         const auto start = Clock::now();
         auto last = start;
         while (Clock::now() - start < 10500ms) {
             const auto now = Clock::now();
             dWorst = std::max(dWorst, bench.PassMs(std::chrono::duration_cast<std::chrono::milliseconds>(now - last)));
+            dWorstCpu = std::max(dWorstCpu, bench.dLastPassCpuMs);
             last = now;
             if (Clock::now() - start >= 10s)
                 bFlooding = false;
@@ -173,6 +198,7 @@ void BM_FloodDuringCountdown(benchmark::State& state)
         flood.join();
         state.SetIterationTime(dWorst / 1000.0);
         state.counters["worst_pass_ms"] = dWorst;
+        state.counters["worst_pass_cpu_ms"] = dWorstCpu;
         state.counters["answers"] = nHandedIn.load();
         state.counters["rows"] = bench.Rows();
         state.counters["cpu_s"] = ProcessCpuSeconds() - dCpu;
@@ -183,7 +209,7 @@ void BM_FloodDuringCountdown(benchmark::State& state)
 
 // The first tick of a countdown fills the list; the eight after it update it.
 BENCHMARK(BM_UpdateWith5000Rows)->UseManualTime()->Iterations(8)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloodDuringCountdown)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodDuringCountdown)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
