@@ -4,15 +4,26 @@
 #include <string>
 
 #include "platform/text_conversion.h"
+#include "text/display_text.h"
+
+namespace {
+
+// A device's text as its cell shows it.
+std::string CellText(const char (&szField)[DEVICE_TEXT_SIZE])
+{
+    return DisplayText(LocaleTextToUtf8(DeviceText(szField)));
+}
+
+} // namespace
 
 void InsertDeviceRow(CListCtrl& list, const SearchDeviceInfo& device)
 {
     const int nRow = list.InsertItem(0, std::string());
     if (nRow < 0)
         return;
-    list.SetItemText(nRow, kDeviceColumnHost, LocaleTextToUtf8(DeviceText(device.szHost)));
-    list.SetItemText(nRow, kDeviceColumnIP, LocaleTextToUtf8(DeviceText(device.szIP)));
-    list.SetItemText(nRow, kDeviceColumnType, LocaleTextToUtf8(DeviceText(device.szProduct)));
+    list.SetItemText(nRow, kDeviceColumnHost, CellText(device.szHost));
+    list.SetItemText(nRow, kDeviceColumnIP, CellText(device.szIP));
+    list.SetItemText(nRow, kDeviceColumnType, CellText(device.szProduct));
 }
 
 void FillDeviceRows(CListCtrl& list, const std::vector<SearchDeviceInfo>& devices)
@@ -35,7 +46,7 @@ void AddNewDeviceRows(CListCtrl& list, const std::vector<SearchDeviceInfo>& devi
     for (int nRow = 0; nRow < nRows; ++nRow)
         shown.insert(list.GetItemText(nRow, kDeviceColumnIP));
     for (const SearchDeviceInfo& device : devices) {
-        if (shown.insert(LocaleTextToUtf8(DeviceText(device.szIP))).second)
+        if (shown.insert(CellText(device.szIP)).second)
             InsertDeviceRow(list, device);
     }
 }
