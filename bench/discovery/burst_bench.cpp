@@ -96,7 +96,7 @@ void BM_SearchBurst(benchmark::State& state)
         state.SkipWithError(("no private network: " + strReason).c_str());
         return;
     }
-    std::vector<std::string> arguments = {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", SPREAD_MS};
+    std::vector<std::string> arguments = {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", SPREAD_MS, "--rate", "0"};
     if (bMixed) {
         arguments.insert(arguments.end(), {"--count", std::to_string(DEVICES / 2),
             "--device", "id=b,ip=10.213.16.1,via=broadcast", "--device", "id=s,ip=10.213.32.1,via=ssdp"});
