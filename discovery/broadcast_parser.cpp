@@ -37,11 +37,11 @@ std::optional<SearchDeviceInfo> ParseBroadcastAnswer(const void* pData, std::siz
     if (packet.nOperation != BROADCAST_OP_ANSWER)
         return std::nullopt;
 
-    const std::optional<std::string> address = ListedAddress(senderIP, std::nullopt);
-    if (!address)
+    // The worker logs the refusal as it logs any answer that is not a device's.
+    if (!IsDeviceAddress(senderIP))
         return std::nullopt;
     SearchDeviceInfo info = MakeDeviceInfo();
-    CopyDeviceText(info.szIP, *address);
+    CopyDeviceText(info.szIP, senderIP);
     info.nType = packet.nKind;
     const std::string_view text(packet.szText, strnlen(packet.szText, BROADCAST_TEXT_SIZE));
     CopyDeviceText(info.szID, KeyValue(text, BROADCAST_KEY_ID));

@@ -26,8 +26,8 @@ std::size_t After(std::string_view message, std::string_view word, std::size_t n
     return nFound == npos ? npos : nFound + word.size();
 }
 
-// The LOCATION host, which ends at the first ":", "/", CR or LF after "//"; an empty host when
-// there is no LOCATION header; nothing when a LOCATION header has no well-formed host.
+// The LOCATION host, which ends at the first ":", "/", CR or LF after "//"; no host when there is
+// no LOCATION header; nothing at all when a LOCATION header has no well-formed host.
 std::optional<std::optional<std::string_view>> LocationHost(std::string_view message)
 {
     const std::size_t nHeader = After(message, SSDP_HEADER_LOCATION, 0);
