@@ -52,12 +52,17 @@ bool PngCanHold(const unsigned char* pData, std::size_t nSize, std::uint64_t nPi
             return false;
         if (std::memcmp(pType, "IHDR", 4) == 0 && nLength >= 13)
             nBits = PngBitsPerPixel(pData[nAt + 8 + 9], pData[nAt + 8 + 8]);
+        else if (std::memcmp(pType, "IDAT", 4) == 0 && nLength == 0 && nCompressed == 0)
+            return false; // the decoder would offset its still empty buffer (undefined behaviour)
         else if (std::memcmp(pType, "IDAT", 4) == 0)
             nCompressed += nLength;
         else if (std::memcmp(pType, "IEND", 4) == 0)
             break;
         nAt += static_cast<std::size_t>(nLength) + 12;
     }
+    // A chunk cut short counts as one past the end.
+    if (nAt < nSize && nAt + 12 > nSize)
+        return false;
     const std::uint64_t nRawBytes = nPixels * nBits / 8;
     return nBits != 0 && nRawBytes <= nCompressed * kDeflateMaxRatio + kDeflateSlack;
 }

@@ -12,8 +12,8 @@ constexpr long long kMaxPicturePixels = 1LL << 22;
 
 // Whether the data can hold the picture of nWidth x nHeight that its header declares: a PNG's
 // chunks all lie within the data and its compressed data is enough for that many pixels even at
-// the best ratio deflate allows; a BMP (never compressed for us) holds its pixel rows. False for
-// any other format.
+// the best ratio deflate allows (and its first IDAT chunk is not empty, which the decoder
+// mishandles); a BMP (never compressed for us) holds its pixel rows. False for any other format.
 bool PictureDataCanHold(const unsigned char* pData, std::size_t nSize, int nWidth, int nHeight);
 
 } // namespace velk::gdi

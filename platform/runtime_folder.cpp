@@ -44,8 +44,8 @@ std::string FallbackProblem(const std::string& strFallback, uid_t nUid)
         strWhat = "belongs to user " + std::to_string(st.st_uid) + ", not to user " + std::to_string(nUid);
     else
         strWhat = "is open to other users";
-    return "no private runtime folder: XDG_RUNTIME_DIR is not a folder of your own closed to others, and " +
-           strFallback + " " + strWhat + "; remove " + strFallback +
+    return "no private runtime folder: XDG_RUNTIME_DIR is unset or not a folder of your own closed to "
+           "others, and " + strFallback + " " + strWhat + "; remove " + strFallback +
            " or set XDG_RUNTIME_DIR to a folder of your own with mode 0700";
 }
 
