@@ -129,6 +129,15 @@ TEST_F(VelkSearchTest, TableListsHostAddressAndType)
               "tdisk      10.213.1.1  WIFI DISK\n");
 }
 
+TEST_F(VelkSearchTest, TheSimulatorRefusesADeviceAddressItsHostDoesNotHave)
+{
+    const Result result = Finish(*lab->Spawn(
+        "dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--id", "x", "--ip", "10.213.99.99"}, true));
+    EXPECT_EQ(result.nExit, 1);
+    EXPECT_NE(result.strOutput.find("device x: 10.213.99.99 is not an address of this host"), std::string::npos)
+        << result.strOutput;
+}
+
 // The searching host is on another subnet of the same link as the devices.
 class OtherSubnetTest : public VelkSearchTest {
 protected:

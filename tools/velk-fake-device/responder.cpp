@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <unordered_set>
 
 using boost::asio::ip::address_v4;
 using boost::asio::ip::udp;
@@ -89,6 +91,7 @@ CResponder::CResponder(boost::asio::io_context& ioContext, CResponderOptions new
         boost::asio::ip::make_address_v4(SSDP_GROUP), address_v4::any()));
     ssdpSocket.set_option(boost::asio::ip::multicast::enable_loopback(false));
     subnets = HostSubnets();
+    CheckDeviceAddresses();
     for (const CFakeDevice& device : options.devices) {
         const std::vector<std::uint8_t> answer = BroadcastAnswer(device, 1);
         broadcastAnswers.emplace_back(answer.begin(), answer.end());
@@ -198,6 +201,19 @@ void CResponder::RunBatch(const std::shared_ptr<CBatch>& batch)
     }
 }
 
+void CResponder::CheckDeviceAddresses() const
+{
+    std::unordered_set<std::uint32_t> own;
+    for (const auto& subnet : subnets)
+        own.insert(subnet.first);
+    for (const CFakeDevice& device : options.devices) {
+        if (!own.contains(boost::asio::ip::make_address_v4(device.strIP).to_uint()))
+            throw std::runtime_error("device " + device.strID + ": " + device.strIP +
+                                     " is not an address of this host; a device answers from its own "
+                                     "address, so add it first (ip address add " + device.strIP + "/... dev ...)");
+    }
+}
+
 bool CResponder::IsOwnSubnet(const address_v4& address) const
 {
     const std::uint32_t nAddress = address.to_uint();
@@ -243,13 +259,11 @@ void CResponder::Send(const COutgoing& outgoing)
         std::memcpy(CMSG_DATA(pHeader), &info, sizeof info);
     }
     if (sendmsg(sock.native_handle(), &message, 0) < 0) {
+        const int nError = errno;
         std::cerr << "velk-fake-device: send to " << outgoing.to;
         if (outgoing.source)
             std::cerr << " from " << outgoing.source->to_string();
-        std::cerr << " failed: " << std::strerror(errno);
-        if (errno == EINVAL && outgoing.source)
-            std::cerr << " (is " << outgoing.source->to_string() << " an address of this host?)";
-        std::cerr << std::endl;
+        std::cerr << " failed: " << std::strerror(nError) << std::endl;
     }
 }
 

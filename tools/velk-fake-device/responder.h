@@ -31,7 +31,7 @@ struct CResponderOptions {
 class CResponder {
 public:
     // Binds port 68 (broadcast) and 1900 (joined to the group) and notes the host's own subnets;
-    // throws on failure.
+    // throws on failure, and when a device's address is not one of the host's.
     CResponder(boost::asio::io_context& io, CResponderOptions options);
 
     // Starts answering queries; the answers go out while the I/O context runs. Every answer is
@@ -57,6 +57,7 @@ private:
                  const boost::asio::ip::udp::endpoint& from, const boost::asio::ip::address_v4& to);
     void RunBatch(const std::shared_ptr<CBatch>& batch);
     void Send(const COutgoing& outgoing);
+    void CheckDeviceAddresses() const;
     bool IsOwnSubnet(const boost::asio::ip::address_v4& address) const;
     void NoteIgnoredSender(const boost::asio::ip::address_v4& address);
 
