@@ -90,7 +90,8 @@ void BM_SearchBurst(benchmark::State& state)
     std::string strReason;
     const auto lab = netlab::Lab::Create(
         {"search:a:10.213.0.1/16",
-         "dev:a:10.213.0.2/16," + Addresses("10.213.16.1", bMixed ? DEVICES / 2 : DEVICES)},
+         "dev:a:10.213.0.2/16," + Addresses("10.213.16.1", bMixed ? DEVICES / 2 : DEVICES) +
+             (bMixed ? "," + Addresses("10.213.32.1", DEVICES / 2) : "")},
         &strReason);
     if (!lab) {
         state.SkipWithError(("no private network: " + strReason).c_str());
