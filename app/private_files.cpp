@@ -1,6 +1,7 @@
 #include "app/private_files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -35,6 +36,8 @@ bool WriteAll(int nFd, std::span<const unsigned char> bytes)
         const ssize_t nWritten = write(nFd, bytes.data(), bytes.size());
         if (nWritten < 0 && errno == EINTR)
             continue;
+        if (nWritten == 0)
+            errno = ENOSPC;
         if (nWritten <= 0)
             return false;
         bytes = bytes.subspan(static_cast<std::size_t>(nWritten));
