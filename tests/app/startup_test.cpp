@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <span>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "app/embedded_resources.h"
@@ -233,6 +235,43 @@ TEST_F(StartUpTest, AMarkerThatCannotBeHadIsSaidAndEndsWithAnError)
     EXPECT_NE(strError.find("VELK WIFI DISK cannot start: the marker of the running copy cannot be made in " +
                             runtime.Path()), std::string::npos) << strError;
     EXPECT_TRUE(app.events.empty());
+}
+
+TEST_F(StartUpTest, ARuntimeFolderOfAnotherUserIsSaidAndEndsWithAnError)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a stranger's folder and becoming another user need root";
+    // A user with no runtime folder of its own finds the fallback taken by a stranger.
+    constexpr uid_t nUser = 65533;
+    const std::string strFallback = "/tmp/velk-" + std::to_string(nUser);
+    fs::remove_all(strFallback);
+    ASSERT_EQ(mkdir(strFallback.c_str(), 0700), 0);
+    ASSERT_EQ(chown(strFallback.c_str(), 65534, 65534), 0);
+    int nPipe[2];
+    ASSERT_EQ(pipe(nPipe), 0);
+    const pid_t nChild = fork();
+    ASSERT_GE(nChild, 0);
+    if (nChild == 0) {
+        dup2(nPipe[1], STDERR_FILENO);
+        unsetenv("XDG_RUNTIME_DIR");
+        if (setgid(nUser) != 0 || setuid(nUser) != 0)
+            _exit(99);
+        CTestApp app;
+        const BOOL bGoOn = app.InitInstance();
+        _exit(bGoOn || !app.events.empty() ? 98 : app.ExitInstance());
+    }
+    close(nPipe[1]);
+    std::string strError;
+    char szBuffer[512];
+    for (ssize_t n; (n = read(nPipe[0], szBuffer, sizeof szBuffer)) > 0;)
+        strError.append(szBuffer, static_cast<std::size_t>(n));
+    close(nPipe[0]);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+    fs::remove_all(strFallback);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 1) << nStatus << " " << strError;
+    EXPECT_NE(strError.find("VELK WIFI DISK cannot start: no private runtime folder"), std::string::npos) << strError;
+    EXPECT_NE(strError.find(strFallback + " belongs to user 65534"), std::string::npos) << strError;
 }
 
 // The second copy runs in a process of its own (velk_app_second_start), as the same application
