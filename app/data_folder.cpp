@@ -8,6 +8,7 @@
 #include "platform/system.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -47,33 +48,55 @@ bool CDravonelApp::MakeFolder(const std::string& strPath)
     return IsDirectory(strNative) || mkdir(strNative.c_str(), 0755) == 0;
 }
 
+bool CDravonelApp::NoteFailure(const std::string& strPath, std::string strReason)
+{
+    m_strFailedPath = ToNativePath(strPath);
+    m_strFailureReason = std::move(strReason);
+    return false;
+}
+
+bool CDravonelApp::NoteFailure(const std::string& strPath, int nError)
+{
+    // A failure without a system error is an embedded file that was not built in.
+    return NoteFailure(strPath, nError ? std::strerror(nError) : "the program holds no such file");
+}
+
 bool CDravonelApp::PrepareDataFolder()
 {
     const std::string strRoot = GetDataFolderRoot();
     // Without a root the folders would land in the file system's root.
     if (strRoot.empty())
-        return false;
+        return NoteFailure("", "neither XDG_DATA_HOME nor HOME is set");
     // A fresh account may not have its data home yet; the folders below it are made one by one.
     std::error_code error;
     std::filesystem::create_directories(ToNativePath(strRoot), error);
-    if (!MakeFolder(strRoot + kDataFolder) || !MakeFolder(strRoot + kPictureFolder))
-        return false;
+    if (!error && !IsDirectory(ToNativePath(strRoot)))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error)
+        return NoteFailure(strRoot, std::strerror(error.value()));
+    for (const char* szFolder : {kDataFolder, kPictureFolder}) {
+        errno = 0;
+        if (!MakeFolder(strRoot + szFolder))
+            return NoteFailure(strRoot + szFolder, errno == EEXIST ? ENOTDIR : errno);
+    }
     return WriteLayoutFile() && WritePictureFiles();
 }
 
 bool CDravonelApp::WriteLayoutFile()
 {
     const int nVariant = LayoutVariantOf(GetLanguageIndex());
-    return ExtractResourceToFile(kLayoutKind, nVariant,
-                                 GetDataFolderRoot() + kDataFolder + kLayoutFile);
+    const std::string strPath = GetDataFolderRoot() + kDataFolder + kLayoutFile;
+    errno = 0;
+    return ExtractResourceToFile(kLayoutKind, nVariant, strPath) || NoteFailure(strPath, errno);
 }
 
 bool CDravonelApp::WritePictureFiles()
 {
     const std::string strFolder = GetDataFolderRoot() + kPictureFolder;
     for (const PictureResource& picture : kPictureResources) {
+        errno = 0;
         if (!ExtractResourceToFile(picture.szKind, picture.nNumber, strFolder + picture.szFileName))
-            return false;
+            return NoteFailure(strFolder + picture.szFileName, errno);
     }
     return true;
 }

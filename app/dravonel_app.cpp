@@ -27,6 +27,7 @@ BOOL CDravonelApp::InitInstance()
     }
     if (!PrepareDataFolder()) {
         ShowFailureMessage();
+        m_nExitCode = 1;
         return FALSE;
     }
     StartDeviceSearch();
@@ -67,5 +68,11 @@ LANGID CDravonelApp::GetSystemLanguage()
 
 void CDravonelApp::ShowFailureMessage()
 {
-    AfxMessageBox(FailureMessageOf(GetLanguageIndex()), MB_OK | MB_ICONWARNING);
+    // The message's own words stay as they are; what failed and why follow on a line of their own.
+    std::string strText = FailureMessageOf(GetLanguageIndex());
+    strText += "\n";
+    if (!m_strFailedPath.empty())
+        strText += m_strFailedPath + ": ";
+    strText += m_strFailureReason;
+    AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
 }

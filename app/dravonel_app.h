@@ -54,8 +54,13 @@ protected:
 
 private:
     bool MakeFolder(const std::string& strPath);
+    // Keeps what could not be written and the system's reason for the failure message; false.
+    bool NoteFailure(const std::string& strPath, std::string strReason);
+    bool NoteFailure(const std::string& strPath, int nError);
     void ShowFailureMessage();
 
     std::unique_ptr<CInstanceMarker> m_pInstanceMarker;
     bool m_bSearchStarted = false;
+    std::string m_strFailedPath;
+    std::string m_strFailureReason;
 };

@@ -6,6 +6,7 @@
 #include <span>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "app/embedded_resources.h"
 #include "platform/embedded_files.h"
@@ -23,13 +24,17 @@ std::string EmbeddedText(const char* szKind, int nNumber)
 }
 
 // InitInstance and ExitInstance as the platform runs them; what went to standard error.
-std::string RunStartUp(CTestApp& app)
+std::string RunStartUp(CTestApp& app, int* pExitCode = nullptr)
 {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(app.InitInstance());
-    app.ExitInstance();
+    const int nExitCode = app.ExitInstance();
+    if (pExitCode)
+        *pExitCode = nExitCode;
     return testing::internal::GetCapturedStderr();
 }
+
+constexpr const char* kFailure = "Failed to create the configuration file!\n";
 
 std::vector<std::string> PictureFilesIn(const std::string& strFolder)
 {
@@ -108,7 +113,9 @@ TEST_F(StartUpTest, AFileInPlaceOfTheDataFolderGivesTheFailureMessageInTheSystem
     WriteFileText(DataFolder(), "a file, not a folder");
     CTestApp app;
     app.nLangId = 0x0411;
-    EXPECT_EQ(RunStartUp(app), "設定ファイルの作成に失敗しました!\n");
+    int nExitCode = 0;
+    EXPECT_EQ(RunStartUp(app, &nExitCode), "設定ファイルの作成に失敗しました!\n" + DataFolder() + ": Not a directory\n");
+    EXPECT_NE(nExitCode, 0);
     // Neither the search nor the window; so nothing to stop either.
     EXPECT_TRUE(app.events.empty());
     EXPECT_EQ(ReadFileText(DataFolder()), "a file, not a folder");
@@ -120,7 +127,7 @@ TEST_F(StartUpTest, AFileInPlaceOfThePictureFolderGivesTheFailureMessage)
     WriteFileText(PictureFolder(), "");
     CTestApp app;
     app.nLangId = 0x0412;
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n");
+    EXPECT_EQ(RunStartUp(app), kFailure + PictureFolder() + ": Not a directory\n");
     EXPECT_TRUE(app.events.empty());
 }
 
@@ -129,7 +136,8 @@ TEST_F(StartUpTest, WhenTheFirstPictureFailsTheLayoutIsWrittenAndNoPicture)
     fs::create_directories(PictureFolder() + "/SearchDevice_BlackGround.bmp");
     CTestApp app;
     app.nLangId = 0x0407;
-    EXPECT_EQ(RunStartUp(app), "Erstellung Konfigurationsdatei fehlgeschlagen!\n");
+    EXPECT_EQ(RunStartUp(app),
+              "Erstellung Konfigurationsdatei fehlgeschlagen!\n" + PictureFolder() + "/SearchDevice_BlackGround.bmp: Is a directory\n");
     EXPECT_TRUE(app.events.empty());
     EXPECT_EQ(ReadFileText(DataFolder() + "/WndLayoutInfo.xml"), EmbeddedText("XML", 160));
     EXPECT_TRUE(PictureFilesIn(PictureFolder()).empty());
@@ -139,7 +147,7 @@ TEST_F(StartUpTest, APictureFailingLaterKeepsTheOnesBeforeIt)
 {
     fs::create_directories(PictureFolder() + "/headerclip.png");
     CTestApp app;
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n");
+    EXPECT_EQ(RunStartUp(app), kFailure + PictureFolder() + "/headerclip.png: Is a directory\n");
     EXPECT_EQ(PictureFilesIn(PictureFolder()),
               (std::vector<std::string>{"SearchDevice_BlackGround.bmp", "SearchDevice_BlackGround.png",
                                         "Brush.png", "logo.png", "headerbackground.png"}));
@@ -151,7 +159,27 @@ TEST_F(StartUpTest, WithoutADataHomeStartUpFailsInsteadOfWritingToTheFileSystemR
     CEnvironmentValue noHome("HOME", std::nullopt);
     CTestApp app;
     EXPECT_EQ(app.GetDataFolderRoot(), "");
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n");
+    int nExitCode = 0;
+    EXPECT_EQ(RunStartUp(app, &nExitCode), std::string(kFailure) + "neither XDG_DATA_HOME nor HOME is set\n");
+    EXPECT_NE(nExitCode, 0);
+    EXPECT_TRUE(app.events.empty());
+}
+
+TEST_F(StartUpTest, AFileNamedAsTheDataHomeAndAFolderNamedAsTheLayoutFileAreNamedWithTheReason)
+{
+    WriteFileText(Root() + "/share", "a file");
+    {
+        CEnvironmentValue home("XDG_DATA_HOME", Root() + "/share");
+        CTestApp app;
+        int nExitCode = 0;
+        EXPECT_EQ(RunStartUp(app, &nExitCode), kFailure + Root() + "/share: Not a directory\n");
+        EXPECT_NE(nExitCode, 0);
+    }
+    fs::create_directories(DataFolder() + "/WndLayoutInfo.xml");
+    CTestApp app;
+    int nExitCode = 0;
+    EXPECT_EQ(RunStartUp(app, &nExitCode), kFailure + DataFolder() + "/WndLayoutInfo.xml: Is a directory\n");
+    EXPECT_NE(nExitCode, 0);
     EXPECT_TRUE(app.events.empty());
 }
 
@@ -160,6 +188,29 @@ TEST_F(StartUpTest, WithoutADataHomeStartUpFailsInsteadOfWritingToTheFileSystemR
 std::string SecondStartProgram()
 {
     return std::string(VELK_BIN_DIR) + "/velk_app_second_start";
+}
+
+TEST_F(StartUpTest, AReadOnlyDataHomeIsNamedWithTheReasonAndTheExitStatusIsNotZero)
+{
+    // Root writes anywhere a mode allows nothing; for it the folder is a read-only mount.
+    const bool bRoot = geteuid() == 0;
+    std::vector<std::string> args{SecondStartProgram()};
+    if (bRoot)
+        args = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                "mount -t tmpfs -o ro velk-read-only \"$1\" && exec \"$0\"", SecondStartProgram(), Root()};
+    else
+        chmod(Root().c_str(), 0555);
+    CChildProcess start(args);
+    const std::string strFirst = start.ReadLine();
+    if (strFirst.empty()) {
+        start.CloseInputAndWait();
+        GTEST_SKIP() << "no read-only folder can be made here";
+    }
+    EXPECT_EQ(strFirst, "Failed to create the configuration file!");
+    EXPECT_EQ(start.ReadLine(), DataFolder() + (bRoot ? ": Read-only file system" : ": Permission denied"));
+    EXPECT_EQ(start.ReadLine(), "ended:");
+    EXPECT_NE(start.CloseInputAndWait(), 0);
+    chmod(Root().c_str(), 0700);
 }
 
 using SecondStartTest = AppTest;
