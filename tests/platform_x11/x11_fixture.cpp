@@ -2,6 +2,7 @@
 #include "x11_fixture.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -206,16 +207,16 @@ bool X11Test::StartOpenbox()
         m_nWindowManager = -1;
         return false;
     }
-    // It manages the screen once it has named its check window.
+    // It takes new windows on once its start is over, when it has listed the windows it manages.
     Display* pDisplay = DisplayOf(m_pDisplay);
-    const Atom check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom list = XInternAtom(pDisplay, "_NET_CLIENT_LIST", False);
     for (int i = 0; i < 500; ++i) {
         Atom type = 0;
         int nFormat = 0;
         unsigned long nItems = 0, nAfter = 0;
         unsigned char* pData = nullptr;
-        const bool bManaged = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), check, 0, 1, False, XA_WINDOW, &type,
-                                                 &nFormat, &nItems, &nAfter, &pData) == Success && nItems == 1;
+        const bool bManaged = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), list, 0, 1, False, XA_WINDOW, &type,
+                                                 &nFormat, &nItems, &nAfter, &pData) == Success && type == XA_WINDOW;
         if (pData)
             XFree(pData);
         if (bManaged)
