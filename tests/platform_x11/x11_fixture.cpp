@@ -2,7 +2,6 @@
 #include "x11_fixture.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
