@@ -47,9 +47,8 @@ TEST_F(LogInTest, TheBrowserGetsTheUrlAsOneArgumentAndOtherTextsOpenNothing)
     EXPECT_EQ(Recorded(1), (std::vector<std::string>{"xdg-open [http://192.168.1.1]"}));
 }
 
-// Runs the loop until a message box has come up (and closes it); its text as standard error got
-// it, or nothing when no box came.
-std::string RunUntilAMessageBoxWasShown(CHeadlessHost& host)
+// Runs the loop until a message box has come up, and closes it; false when none came.
+bool RunUntilAMessageBoxWasShown(CHeadlessHost& host)
 {
     bool bShown = false;
     int nLooks = 0;
@@ -64,24 +63,25 @@ std::string RunUntilAMessageBoxWasShown(CHeadlessHost& host)
             host.Schedule(HostTime(1), lookOut);
         }
     };
-    testing::internal::CaptureStderr();
     host.Schedule(HostTime(1), lookOut);
     for (int nPolls = 0; !bShown && nPolls < 2000; ++nPolls) {
         PumpUntilIdle();
         if (!bShown)
             usleep(5000);
     }
-    const std::string strOutput = testing::internal::GetCapturedStderr();
-    return bShown ? strOutput : std::string();
+    return bShown;
 }
 
 TEST_F(LogInTest, ABrowserThatFailsOrIsMissingIsReportedInAMessageBox)
 {
     CHeadlessHost host;
     WriteFileText(bin / "xdg-open", "#!/bin/sh\necho \"gio: $1: Operation not supported\" >&2\nexit 4\n", 0755);
+    // The box's text and the log both go to standard error (the log is off).
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(LogInToDevice("192.168.1.1"));
-    const std::string strFailed = RunUntilAMessageBoxWasShown(host);
-    // The program's own words go to the log (standard error while it is off) and into the box.
+    EXPECT_TRUE(RunUntilAMessageBoxWasShown(host));
+    const std::string strFailed = testing::internal::GetCapturedStderr();
+    // The program's own words go to the log and into the box.
     EXPECT_NE(strFailed.find("xdg-open: gio: http://192.168.1.1: Operation not supported\n"), std::string::npos) << strFailed;
     EXPECT_NE(strFailed.find("Could not open http://192.168.1.1.\n"
                              "The program that opens it failed (xdg-open, exit status 4).\n"
@@ -91,8 +91,10 @@ TEST_F(LogInTest, ABrowserThatFailsOrIsMissingIsReportedInAMessageBox)
 
     unlink((bin / "xdg-open").c_str());
     CEnvironmentValue onlyOurs("PATH", bin.Path());
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(LogInToDevice("192.168.1.1"));
-    const std::string strMissing = RunUntilAMessageBoxWasShown(host);
+    EXPECT_TRUE(RunUntilAMessageBoxWasShown(host));
+    const std::string strMissing = testing::internal::GetCapturedStderr();
     EXPECT_NE(strMissing.find("Could not open http://192.168.1.1.\n"
                               "The program xdg-open is not installed (install the package xdg-utils).\n"),
               std::string::npos)
