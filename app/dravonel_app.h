@@ -54,10 +54,11 @@ protected:
 
 private:
     bool MakeFolder(const std::string& strPath);
-    // Keeps what could not be written and the system's reason for the failure message; false.
+    // Keeps what could not be written and why, for the failure message; false.
     bool NoteFailure(const std::string& strPath, std::string strReason);
-    bool NoteFailure(const std::string& strPath, int nError);
     void ShowFailureMessage();
+    // Says why the single-instance marker could not be had (the runtime folder, mostly).
+    void ShowMarkerFailure();
 
     std::unique_ptr<CInstanceMarker> m_pInstanceMarker;
     bool m_bSearchStarted = false;
