@@ -55,6 +55,12 @@ void AddArgbStop(cairo_pattern_t* pPattern, double dOffset, ARGB color)
                                       ((color >> 24) & 0xFF) / 255.0);
 }
 
+std::function<void(const DrawnText&)>& DrawnTextObserver()
+{
+    static std::function<void(const DrawnText&)> observer;
+    return observer;
+}
+
 velk::gdi::CTextSpec TextSpec(const std::string& strText, const Font& font, const RectF& layoutRect,
                               const StringFormat* pFormat)
 {
@@ -301,6 +307,15 @@ Status Graphics::DrawString(const std::string& strText, const Font& font, const 
     }
     cairo_set_source(pContext, brush.Impl().pPattern);
     layout.Draw(pContext, layoutRect.X, layoutRect.Y);
+    if (DrawnTextObserver()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(pContext, &x1, &y1, &x2, &y2);
+        const velk::gdi::CTextBox ink = layout.Ink(layoutRect.X, layoutRect.Y);
+        DrawnTextObserver()({layout.Text(), RectF{static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width), static_cast<float>(ink.height)},
+                             RectF{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)}});
+    }
     cairo_restore(pContext);
     return Status::Ok;
 }
+
+void SetDrawnTextObserver(std::function<void(const DrawnText&)> observer) { DrawnTextObserver() = std::move(observer); }

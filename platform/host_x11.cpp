@@ -44,6 +44,9 @@ constexpr const char* kAtomNames[CX11Host::CImpl::ATOM_COUNT] = {
 };
 
 constexpr long kMoveResizeMove = 8;
+constexpr long kMoveResizeCancel = 11;
+// How far the pointer goes with the button down before a press becomes a drag (GTK's default).
+constexpr int kDragThreshold = 8;
 // Requests "from a pager": the window comes forward because the user asked for it (a second start).
 constexpr long kSourcePager = 2;
 constexpr long kSourceApplication = 1;
@@ -466,11 +469,10 @@ void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
     if (!pNative)
         return;
     if (!pNative->bOverride && impl.WindowManagerSupports(impl.atoms[CImpl::NET_WM_MOVERESIZE])) {
-        // The window manager moves the window; it needs the pointer that our press grabbed.
-        XUngrabPointer(impl.pDisplay, impl.lastTime);
-        impl.SendToRoot(pNative->window, impl.atoms[CImpl::NET_WM_MOVERESIZE], impl.ptLastRoot.x, impl.ptLastRoot.y,
-                        kMoveResizeMove, Button1, kSourceApplication);
-        XFlush(impl.pDisplay);
+        // Asking on the press would reach the window manager after the release of a quick click,
+        // and it would start a move nobody holds: the window would stick to the pointer.
+        impl.hMovePending = hWnd;
+        impl.ptPressRoot = impl.ptLastRoot;
         return;
     }
     impl.ptGrab = {ptScreen.x - pNative->rcScreen.left, ptScreen.y - pNative->rcScreen.top};
@@ -488,6 +490,41 @@ void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
     XGrabPointer(impl.pDisplay, pNative->window, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
                  kXNone, kXNone, impl.lastTime);
     XFlush(impl.pDisplay);
+}
+
+bool CX11Host::CImpl::PendingMoveMotion(HWND hWnd, const XMotionEvent& event)
+{
+    if (!hMovePending)
+        return false;
+    if (!(event.state & Button1Mask) || hMovePending != hWnd) {
+        hMovePending = nullptr;
+        return false;
+    }
+    if (std::abs(event.x_root - ptPressRoot.x) < kDragThreshold && std::abs(event.y_root - ptPressRoot.y) < kDragThreshold)
+        return true;
+    CNative* pNative = Find(hWnd);
+    hMovePending = nullptr;
+    if (!pNative)
+        return true;
+    // The window manager needs the pointer that our press grabbed. It moves the window by the
+    // pointer's travel from the press, so the window catches up with the drag so far.
+    XUngrabPointer(pDisplay, event.time);
+    SendToRoot(pNative->window, atoms[NET_WM_MOVERESIZE], ptPressRoot.x, ptPressRoot.y, kMoveResizeMove, Button1,
+               kSourceApplication);
+    XFlush(pDisplay);
+    hMoveAsked = hWnd;
+    return true;
+}
+
+void CX11Host::CImpl::CancelAskedMove(const XButtonEvent& event)
+{
+    CNative* pNative = Find(hMoveAsked);
+    hMoveAsked = nullptr;
+    if (!pNative || event.type != ButtonRelease || event.button != Button1)
+        return;
+    SendToRoot(pNative->window, atoms[NET_WM_MOVERESIZE], event.x_root, event.y_root, kMoveResizeCancel, Button1,
+               kSourceApplication);
+    XFlush(pDisplay);
 }
 
 void CX11Host::CImpl::FollowPointer(HWND hWnd, CNative& native, int xRoot, int yRoot)

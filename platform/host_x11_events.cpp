@@ -228,6 +228,10 @@ void CX11Host::CImpl::OnButton(HWND hWnd, const XButtonEvent& event)
     lastTime = event.time;
     ptLastRoot = {event.x_root, event.y_root};
     const bool bPress = event.type == ButtonPress;
+    if (hMoveAsked)
+        CancelAskedMove(event);
+    if (!bPress && event.button == Button1)
+        hMovePending = nullptr;
     if (hMoving && !bPress) {
         // The end of a move that followed the pointer; the release itself reaches the window.
         if (CNative* pMoving = Find(hMoving))
@@ -259,6 +263,10 @@ void CX11Host::CImpl::OnMotion(HWND hWnd, CNative& native, const XMotionEvent& e
         FollowPointer(hWnd, native, event.x_root, event.y_root);
         return;
     }
+    if (PendingMoveMotion(hWnd, event))
+        return;
+    if (hMoveAsked && !(event.state & Button1Mask))
+        hMoveAsked = nullptr;
     ReleaseStaleButtons(hWnd, event.state, event.x, event.y);
     Mouse(hWnd, HostMouseKind::Move, HostMouseButton::None, event.x, event.y, event.state);
 }

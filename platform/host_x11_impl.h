@@ -80,6 +80,13 @@ struct CX11Host::CImpl {
     // The move that follows the pointer (when the window manager does not move windows itself).
     HWND hMoving = nullptr;
     POINT ptGrab;
+    // A press on the title band the window manager will move from once the pointer has gone past
+    // the drag threshold with the button still down; a release before that is a plain click.
+    HWND hMovePending = nullptr;
+    POINT ptPressRoot;
+    // The window manager was asked to move this window: a release that still reaches us means
+    // the request came too late, and is taken back.
+    HWND hMoveAsked = nullptr;
     // The last pointer event: its time and where it was on the screen.
     Time lastTime = CurrentTime;
     POINT ptLastRoot;
@@ -97,6 +104,10 @@ struct CX11Host::CImpl {
     HWND FindWindow(Window window) const;
     bool WindowManagerSupports(Atom atom) const;
     void SendToRoot(Window window, Atom type, long l0, long l1, long l2, long l3, long l4) const;
+    // The pending title-band press: hands the move to the window manager once the drag is real.
+    bool PendingMoveMotion(HWND hWnd, const XMotionEvent& event);
+    // A button event while the window manager was asked to move: takes the request back.
+    void CancelAskedMove(const XButtonEvent& event);
 
     // host_x11_events.cpp.
     bool DrainEvents();

@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, TheCountdownRunsFromTenToOneAndEndsAtTenSeconds)
     // No cause to name: the sentence after an empty search has its own test.
     pWindow->SetSearchDiagnosis({});
     EXPECT_EQ(pWindow->GetWindowText(), "VELK WIFI DISK");
-    const std::string strWait = "Searching new devices,please wait ";
+    const std::string strWait = "Searching new devices, please wait ";
     EXPECT_EQ(WaitText(), strWait + "10s...");
     EXPECT_TRUE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
     for (int nSeconds = 9; nSeconds >= 1; --nSeconds) {
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheModalRun)
 {
     pWindow = std::make_unique<CDravonelDlg>();
     pHost->Schedule(std::chrono::milliseconds(2500), [&] {
-        EXPECT_EQ(WaitText(), "Searching new devices,please wait 8s...");
+        EXPECT_EQ(WaitText(), "Searching new devices, please wait 8s...");
         ClickButton(IDC_CLOSE_BUTTON);
     });
     EXPECT_EQ(pWindow->DoModal(), IDCANCEL);
@@ -287,7 +287,7 @@ TEST_P(MainWindowBrokenLayoutTest, TheWindowStaysWithoutWorkingCommands)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MainWindowBrokenLayoutTest,
-    ::testing::Values(CBrokenLayout{"MissingAttribute", "CtrlPos=\"10,194,280,15\"", ""},
+    ::testing::Values(CBrokenLayout{"MissingAttribute", "CtrlPos=\"10,194,308,15\"", ""},
                       CBrokenLayout{"MissingWaitMessage", "CtrlID=\"2106\"", "CtrlID=\"2116\""}),
     [](const ::testing::TestParamInfo<CBrokenLayout>& info) { return std::string(info.param.szName); });
 

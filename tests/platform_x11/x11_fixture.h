@@ -49,6 +49,11 @@ protected:
     // The first client message of that type for the window since the last call (its five
     // values), or nothing.
     std::optional<std::vector<long>> TakeRequest(const char* szType, unsigned long nWindow);
+    // Starts openbox, a real window manager, on the server and waits until it manages the screen;
+    // false when it is not installed or does not come up. It ends with the test.
+    bool StartOpenbox();
+    // Waits until the window manager has taken the window on (put it into a frame of its own).
+    bool WaitUntilManaged(unsigned long nWindow);
     // What a window manager does to minimise and restore a window: its WM_STATE.
     void SetWmState(unsigned long nWindow, bool bIconic);
     // What a window manager sends when the user closes a window.
@@ -59,4 +64,5 @@ protected:
 
 private:
     void* m_pDisplay = nullptr; // the test's own connection
+    pid_t m_nWindowManager = -1;
 };
