@@ -5,6 +5,8 @@ namespace {
 
 // The pointer must rest this long before the hover look shows.
 constexpr DWORD kHoverTime = 1;
+// The focus mark keeps clear of the picture's rounded edge.
+constexpr int kFocusInset = 3;
 
 } // namespace
 
@@ -64,6 +66,11 @@ void CBasicButton::DrawButtonWithSlice(LPDRAWITEMSTRUCT lpDrawItemStruct, int nS
             graphics.DrawImage(*GetImage(), rcDest, nSlice * GetSliceWidth(), 0, GetSliceWidth(), GetImageHeight());
         }
         DrawButtonText(&graphics, lpDrawItemStruct);
+    }
+    if ((lpDrawItemStruct->itemState & ODS_FOCUS) && !(lpDrawItemStruct->itemState & ODS_NOFOCUSRECT)) {
+        CRect rcFocus = rc;
+        rcFocus.DeflateRect(kFocusInset, kFocusInset);
+        memoryDC.DrawFocusRect(&rcFocus);
     }
     pItemDC->BitBlt(0, 0, rc.Width(), rc.Height(), &memoryDC, 0, 0, SRCCOPY);
     memoryDC.SelectObject(pOld);

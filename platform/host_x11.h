@@ -37,6 +37,7 @@ public:
     void SetNativeShape(HWND hWnd, const std::vector<CRect>& shape, bool bRectangular) override;
     void SetNativeCursor(HWND hWnd, HCURSOR hCursor) override;
     void RaiseNativeWindow(HWND hWnd) override;
+    void OfferActivation(HWND hWnd, const std::string& strToken, bool bOffered) override;
     void BeginInteractiveMove(HWND hWnd, POINT ptScreen) override;
     void PresentNativeWindow(HWND hWnd, const CPixelView& frame, const std::vector<CRect>& damage) override;
     CRect GetWorkArea() const override;
