@@ -23,7 +23,8 @@ struct CNativeWindowSpec {
     std::string strTitle;
 };
 
-// A read-only view of opaque 32-bit pixels (0x00RRGGBB in native byte order), row by row.
+// A read-only view of opaque 32-bit pixels (0x00RRGGBB in native byte order), row by row. A frame
+// drawn at a device scale (HiDPI screens) has that many pixels per window unit each way.
 struct CPixelView {
     const std::uint32_t* pPixels = nullptr;
     int nWidth = 0;

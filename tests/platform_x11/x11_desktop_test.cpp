@@ -99,7 +99,7 @@ TEST_F(X11Test, AnotherStartActivatesWithItsLaunchersTokenAndARealTime)
     std::filesystem::remove_all(szFolder);
 }
 
-TEST_F(X11Test, AHiDpiScreenGetsTheWindowAtItsScale)
+TEST_F(X11Test, AHiDpiScreenGetsTheWindowAtItsScaleAndAClickTakesTheFocus)
 {
     const std::string strResources = std::string(::testing::TempDir()) + "/velk-xft-dpi";
     std::ofstream(strResources) << "Xft.dpi: 192\n";
@@ -142,6 +142,8 @@ TEST_F(X11Test, AHiDpiScreenGetsTheWindowAtItsScale)
         ASSERT_EQ(click.nExitCode, 0) << click.strOutput;
         Settle();
         EXPECT_EQ(dialog.nRefreshClicks, 1);
+        // Without a window manager to give it, the click itself takes the keyboard.
+        EXPECT_EQ(FocusWindow(), nWindow);
         dialog.DestroyWindow();
     }
 }

@@ -246,3 +246,11 @@ bool X11Test::IsUrgent(unsigned long nWindow)
         XFree(pHints);
     return bUrgent;
 }
+
+unsigned long X11Test::FocusWindow()
+{
+    Window focus = 0;
+    int nRevert = 0;
+    XGetInputFocus(DisplayOf(m_pDisplay), &focus, &nRevert);
+    return focus;
+}

@@ -52,6 +52,8 @@ protected:
     bool ScreenHasAlphaVisual();
     // The window's WM_HINTS urgency.
     bool IsUrgent(unsigned long nWindow);
+    // The window that has the keyboard focus.
+    unsigned long FocusWindow();
     // Where the window's top-left corner is on the screen.
     POINT ScreenPosition(unsigned long nWindow);
 
