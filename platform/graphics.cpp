@@ -264,8 +264,10 @@ Status Graphics::DrawImage(const Image& image, const CRect& rcDest, int srcX, in
     cairo_pattern_t* pPattern = cairo_pattern_create_for_surface(pPart);
     // Padding keeps scaled edges from sampling pixels outside the part.
     cairo_pattern_set_extend(pPattern, CAIRO_EXTEND_PAD);
+    // On a HiDPI target even a part drawn at its own size is enlarged on the way.
+    const bool bHiDpi = velk::gdi::SurfaceScale(cairo_get_target(pContext)) > 1;
     const bool bUnscaled = rcDest.Width() == srcWidth && rcDest.Height() == srcHeight;
-    cairo_pattern_set_filter(pPattern, bUnscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(pPattern, bHiDpi ? CAIRO_FILTER_GOOD : bUnscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, 1 / dScaleX, 1 / dScaleY);
     cairo_matrix_translate(&matrix, -dLeft, -dTop);

@@ -161,8 +161,9 @@ void X11Test::PretendWindowManager(const std::vector<std::string>& supported)
         atoms.push_back(XInternAtom(pDisplay, strName.c_str(), False));
     XChangeProperty(pDisplay, root, XInternAtom(pDisplay, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-    // Requests are sent to the root window for the clients that listen for its children's changes.
-    XSelectInput(pDisplay, root, SubstructureNotifyMask);
+    // Requests are sent to the root window for the clients that listen for its children's changes,
+    // startup notification for those that listen for its property changes.
+    XSelectInput(pDisplay, root, SubstructureNotifyMask | PropertyChangeMask);
     XSync(pDisplay, False);
 }
 
@@ -277,4 +278,45 @@ bool X11Test::InShape(unsigned long nWindow, int x, int y)
     if (pRects)
         XFree(pRects);
     return bInside;
+}
+
+unsigned long X11Test::RawPixel(unsigned long nWindow, int x, int y)
+{
+    XImage* pImage = XGetImage(DisplayOf(m_pDisplay), nWindow, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!pImage)
+        return 0;
+    const unsigned long nPixel = XGetPixel(pImage, 0, 0);
+    XDestroyImage(pImage);
+    return nPixel;
+}
+
+X11Test::CWindowLook X11Test::Look(unsigned long nWindow)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(DisplayOf(m_pDisplay), nWindow, &attributes))
+        return {};
+    return {attributes.width, attributes.height, attributes.depth};
+}
+
+bool X11Test::ScreenHasAlphaVisual()
+{
+    XVisualInfo visual{};
+    return XMatchVisualInfo(DisplayOf(m_pDisplay), DefaultScreen(DisplayOf(m_pDisplay)), 32, TrueColor, &visual) != 0;
+}
+
+bool X11Test::IsUrgent(unsigned long nWindow)
+{
+    XWMHints* pHints = XGetWMHints(DisplayOf(m_pDisplay), nWindow);
+    const bool bUrgent = pHints && (pHints->flags & XUrgencyHint);
+    if (pHints)
+        XFree(pHints);
+    return bUrgent;
+}
+
+unsigned long X11Test::FocusWindow()
+{
+    Window focus = 0;
+    int nRevert = 0;
+    XGetInputFocus(DisplayOf(m_pDisplay), &focus, &nRevert);
+    return focus;
 }

@@ -40,6 +40,20 @@ protected:
     CCapture Capture(unsigned long nWindow, int nWidth, int nHeight);
     // Whether the point (window coordinates) is inside the window's bounding shape.
     bool InShape(unsigned long nWindow, int x, int y);
+    // A pixel as the server keeps it, with the alpha of a 32-bit window.
+    unsigned long RawPixel(unsigned long nWindow, int x, int y);
+    struct CWindowLook {
+        int nWidth = 0;
+        int nHeight = 0;
+        int nDepth = 0;
+    };
+    CWindowLook Look(unsigned long nWindow);
+    // Whether the screen offers a 32-bit visual (for windows with alpha).
+    bool ScreenHasAlphaVisual();
+    // The window's WM_HINTS urgency.
+    bool IsUrgent(unsigned long nWindow);
+    // The window that has the keyboard focus.
+    unsigned long FocusWindow();
     // Where the window's top-left corner is on the screen.
     POINT ScreenPosition(unsigned long nWindow);
 
