@@ -124,12 +124,12 @@ TEST_F(MainWindowTest, AnEmptyCountdownEndsWithTheLikelyCauseUntilTheNextRefresh
     EXPECT_TRUE(Control(IDC_REFRESH)->IsWindowEnabled());
 
     ClickButton(IDC_REFRESH);
-    EXPECT_EQ(WaitText(), "Searching new devices,please wait 10s...");
+    EXPECT_EQ(WaitText(), "Searching new devices, please wait 10s...");
     // Devices found: the countdown ends as it always did.
     Registry().AddOrMerge(MakeDevice("192.168.1.1", "alpha", "WIFI DISK"));
     for (int n = 0; n < kCountdownSeconds; ++n)
         Tick();
-    EXPECT_EQ(WaitText(), "Searching new devices,please wait 1s...");
+    EXPECT_EQ(WaitText(), "Searching new devices, please wait 1s...");
     EXPECT_FALSE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
 }
 
