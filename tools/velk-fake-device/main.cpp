@@ -1,7 +1,8 @@
 // velk-fake-device: simulated VELK WIFI DISK devices for tests, demos and device builders. It
 // answers the broadcast query and the SSDP M-SEARCH for every device it stands for, or sends
-// their announcements once (--notify).
+// their announcements once (--notify); with --http it also serves each device's web page.
 #include "fake_device.h"
+#include "http_server.h"
 #include "responder.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,7 +20,7 @@ constexpr char USAGE[] =
     "usage: velk-fake-device [--device KEY=VALUE,...]... [--id ID] [--ip IPV4] [--host HOST]"
     " [--vendor VENDOR] [--product PRODUCT] [--version VERSION] [--extra EXTRA]"
     " [--via broadcast|ssdp|both] [--count N] [--spread MS] [--notify alive|byebye|NTS]"
-    " [--print-queries]";
+    " [--print-queries] [--http]";
 
 struct CCommandLine {
     CFakeDevice templateDevice{"velk-0001", "", "velkdisk", "VELK", "WIFI DISK", "1.0.0", "", true, true};
@@ -27,6 +29,7 @@ struct CCommandLine {
     int nSpreadMs = 0;
     std::string strNotify;
     bool bPrintQueries = false;
+    bool bHttp = false;
 };
 
 bool ParseCount(const std::string& text, int nMax, int& nValue)
@@ -43,6 +46,10 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
         const std::string option = argv[n];
         if (option == "--print-queries") {
             line.bPrintQueries = true;
+            continue;
+        }
+        if (option == "--http") {
+            line.bHttp = true;
             continue;
         }
         if (n + 1 >= argc)
@@ -125,12 +132,18 @@ int main(int argc, char** argv)
     options.bPrintQueries = line.bPrintQueries;
     try {
         boost::asio::io_context io;
+        // Each request reaches standard error with the client's address.
+        std::unique_ptr<CHttpServer> pHttp;
+        if (line.bHttp && line.strNotify.empty())
+            pHttp = std::make_unique<CHttpServer>(io, options.devices, 80, std::cerr);
         CResponder responder(io, std::move(options));
         if (!line.strNotify.empty())
             return Announce(responder, line.strNotify);
         boost::asio::signal_set signals(io, SIGINT, SIGTERM);
         signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
         responder.Start();
+        if (pHttp)
+            pHttp->Start();
         std::cout << "ready" << std::endl;
         io.run();
     } catch (const std::exception& e) {
