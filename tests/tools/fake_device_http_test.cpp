@@ -95,14 +95,15 @@ TEST_F(FakeDeviceHttpLabTest, EachDeviceServesItsPageOnItsOwnAddressAndLogsTheCl
     netlab::Child* pDevices = devices.back().get();
     ASSERT_EQ(pDevices->ReadLine(10s).value_or("nothing"), "ready");
 
-    const std::string strAnswer = Ask("192.168.50.22", "GET / HTTP/1.1\r\nHost: 192.168.50.22\r\n\r\n");
+    const std::string strAnswer =
+        Ask("192.168.50.22", "GET / HTTP/1.1\r\nHost: 192.168.50.22\r\nuser-agent:  w3m/0.5.3 \r\n\r\n");
     EXPECT_TRUE(strAnswer.starts_with("HTTP/1.0 200 OK\r\n")) << strAnswer;
     EXPECT_NE(strAnswer.find("<h1>velk-office</h1>"), std::string::npos) << strAnswer;
     EXPECT_NE(strAnswer.find("WIFI DISK 2T"), std::string::npos) << strAnswer;
     const auto line = pDevices->ReadLine(5s);
     ASSERT_TRUE(line.has_value());
     EXPECT_TRUE(line->starts_with("http 192.168.50.10:")) << *line;
-    EXPECT_NE(line->find(" -> 192.168.50.22 \"GET / HTTP/1.1\" 200"), std::string::npos) << *line;
+    EXPECT_TRUE(line->ends_with(" -> 192.168.50.22 \"GET / HTTP/1.1\" 200 \"w3m/0.5.3\"")) << *line;
 
     // The other device answers for itself; a request that ends before its blank line gets nothing.
     EXPECT_NE(Ask("192.168.50.21", "GET / HTTP/1.1\r\n\r\n").find("<h1>velk-kitchen</h1>"), std::string::npos);

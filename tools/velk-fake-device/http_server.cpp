@@ -8,12 +8,15 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <istream>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 using boost::asio::ip::tcp;
 
@@ -79,6 +82,22 @@ std::string FirstLine(const std::string& strHead)
 {
     const std::size_t nEnd = strHead.find_first_of("\r\n");
     return strHead.substr(0, nEnd);
+}
+
+// The value of a header of the request head ("" when it has none); the name is matched without case.
+std::string HeaderValue(const std::string& strHead, std::string_view strName)
+{
+    std::istringstream lines(strHead);
+    for (std::string strLine; std::getline(lines, strLine);) {
+        if (strLine.size() > strName.size() && strLine[strName.size()] == ':' &&
+            std::equal(strName.begin(), strName.end(), strLine.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); })) {
+            const std::size_t nStart = strLine.find_first_not_of(' ', strName.size() + 1);
+            const std::size_t nEnd = strLine.find_last_not_of("\r ");
+            return nStart == std::string::npos || nEnd < nStart ? std::string() : strLine.substr(nStart, nEnd - nStart + 1);
+        }
+    }
+    return {};
 }
 
 // The client's address and port as text; "?" once the connection is gone.
@@ -163,7 +182,8 @@ private:
             boost::asio::buffers_begin(input.data()), boost::asio::buffers_begin(input.data()) + static_cast<std::ptrdiff_t>(nHead));
         answer = HttpAnswer(strHead, site.device);
         log << "http " << PeerText(sock) << " -> " << site.device.strIP << " \"" << Printable(FirstLine(strHead))
-            << "\" " << HttpStatusOf(answer) << std::endl;
+            << "\" " << HttpStatusOf(answer) << " \"" << Printable(HeaderValue(strHead, "User-Agent")) << "\""
+            << std::endl;
         auto self = shared_from_this();
         boost::asio::async_write(sock, boost::asio::buffer(answer), [self](const boost::system::error_code&, std::size_t) {
             boost::system::error_code ignored;

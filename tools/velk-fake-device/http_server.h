@@ -1,6 +1,6 @@
 // The web side of velk-fake-device: what a browser or a UPnP client finds at http://IP/ of a real
 // device. Every device's address gets a listener of its own, and each request is logged with the
-// client's address, so that a test can see who asked.
+// client's address and program (its User-Agent), so that a test can see who asked.
 #pragma once
 
 #include "fake_device.h"
