@@ -122,7 +122,8 @@ std::string Drain(netlab::Child& child, std::string& strAll)
 void RealDesktopTest::SetUp()
 {
     for (const CRequirement& requirement : kRequirements) {
-        if (FindProgram(requirement.szProgram).empty())
+        const std::string strFound = FindProgram(requirement.szProgram);
+        if (strFound.empty() || access(strFound.c_str(), X_OK) != 0)
             GTEST_SKIP() << requirement.szProgram << " is missing: install Debian's " << requirement.szPackage
                          << " (scripts/setup)";
     }
