@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
@@ -145,11 +146,12 @@ void RealDesktopTest::SetUp()
 
 void RealDesktopTest::TearDown()
 {
-    // VELK_E2E_RECORD=FOLDER keeps a picture of the screen and the lab's processes of each test.
+    // What ran, for the record; VELK_E2E_RECORD=FOLDER also keeps a picture of the screen.
+    if (lab)
+        std::cout << "processes at the end:\n" << LabProcesses();
     if (const char* szRecord = std::getenv("VELK_E2E_RECORD"); szRecord && lab && pDisplay) {
         const std::string strName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         WriteScreen(std::string(szRecord) + "/" + strName + ".png");
-        std::ofstream(std::string(szRecord) + "/" + strName + ".processes") << LabProcesses();
     }
     pProgram.reset();
     shares.clear();
