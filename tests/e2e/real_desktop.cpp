@@ -342,18 +342,25 @@ void RealDesktopTest::StartProgram()
 
 bool RealDesktopTest::ListsDevice()
 {
-    // A listed device draws its texts into the first row, which is white while the list is empty.
+    // A listed device draws dark text into the first row, which is white while the list is empty
+    // (and black before the window's first paint).
     Display* pX = DisplayOf(pDisplay);
     XImage* pImage = XGetImage(pX, nProgramWindow, kFirstRowX - 40, kFirstRowTop, 80,
                                kFirstRowBottom - kFirstRowTop, AllPlanes, ZPixmap);
     if (!pImage)
         return false;
     int nInk = 0;
-    for (int y = 0; y < pImage->height; ++y)
-        for (int x = 0; x < pImage->width; ++x)
-            nInk += (XGetPixel(pImage, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    int nWhite = 0;
+    for (int y = 0; y < pImage->height; ++y) {
+        for (int x = 0; x < pImage->width; ++x) {
+            const unsigned long nPixel = XGetPixel(pImage, x, y) & 0xFFFFFF;
+            nWhite += nPixel == 0xFFFFFF;
+            nInk += nPixel != 0xFFFFFF && (nPixel >> 16 & 0xFF) < 0x90 && (nPixel >> 8 & 0xFF) < 0x90;
+        }
+    }
+    const int nPixels = pImage->width * pImage->height;
     XDestroyImage(pImage);
-    return nInk > 10;
+    return nWhite > nPixels / 2 && nInk > 10;
 }
 
 void RealDesktopTest::ClickWindow(int x, int y)
