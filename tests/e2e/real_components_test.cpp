@@ -59,8 +59,8 @@ TEST_F(RealComponentsTest, MyStorageClosesAndUnmountsTheDevicesSharesOnlyAndOpen
     ASSERT_EQ(RunAsUser({"gio", "mount", "-a", strOtherShare}, &strOutput), 0) << strOutput;
     ASSERT_TRUE(Holds(MountRoots(), strDeviceShare) && Holds(MountRoots(), strOtherShare)) << Joined(MountRoots());
     // A window on each share; pcmanfm names them "share on ADDRESS".
-    const std::unique_ptr<netlab::Child> pFiles = StartAsUser({"pcmanfm", "--new-win", strDeviceShare});
-    ASSERT_TRUE(Within(10s, [&] { return FileManagerWindows().size() == 1; })) << pFiles->ReadAll(100ms);
+    userPrograms.push_back(StartAsUser({"pcmanfm", "--new-win", strDeviceShare}));
+    ASSERT_TRUE(Within(10s, [&] { return FileManagerWindows().size() == 1; })) << userPrograms.back()->ReadAll(100ms);
     const unsigned long nDeviceWindow = FileManagerWindows().begin()->first;
     StartAsUser({"pcmanfm", "--new-win", strOtherShare})->Wait(10s);
     ASSERT_TRUE(Within(10s, [&] { return FileManagerWindows().size() == 2; })) << Joined(Titles(FileManagerWindows()));

@@ -154,6 +154,7 @@ void RealDesktopTest::TearDown()
         WriteScreen(std::string(szRecord) + "/" + strName + ".png");
     }
     pProgram.reset();
+    userPrograms.clear();
     shares.clear();
     pDevice.reset();
     pWindowManager.reset();

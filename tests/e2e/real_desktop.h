@@ -68,6 +68,8 @@ protected:
     void WriteScreen(const std::string& strPath) const;
 
     std::vector<CShareServer> shares;
+    // Programs a test started as the user, kept until the end so that the record lists them.
+    std::vector<std::unique_ptr<netlab::Child>> userPrograms;
 
 private:
     bool MakeFolders(std::string& strReason);
