@@ -150,7 +150,8 @@ void RealDesktopTest::TearDown()
     if (lab)
         std::cout << "processes at the end:\n" << LabProcesses();
     if (const char* szRecord = std::getenv("VELK_E2E_RECORD"); szRecord && lab && pDisplay) {
-        const std::string strName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string strName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(strName.begin(), strName.end(), '/', '-');
         WriteScreen(std::string(szRecord) + "/" + strName + ".png");
     }
     pProgram.reset();
@@ -194,6 +195,10 @@ bool RealDesktopTest::MakeFolders(std::string& strReason)
                                "KDE_FULL_SESSION", "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_DATA_DIRS",
                                "XDG_CONFIG_DIRS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"})
         unsetenv(szName);
+
+    // Where the user's choice fails, xdg-open tries the browsers BROWSER names, else whatever
+    // browser this machine has: here it names none that exists.
+    setenv("BROWSER", (strBin + "/no-other-browser").c_str(), 1);
 
     // The program itself, where the user may run it whatever the build folder's permissions.
     std::error_code error;
@@ -286,20 +291,6 @@ std::string RealDesktopTest::BrowserOutput() const
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-void RealDesktopTest::UninstallBrowser()
-{
-    ASSERT_EQ(unlink((strFolder + "/bin/velk-e2e-browser").c_str()), 0);
-}
-
-void RealDesktopTest::UninstallFileManager()
-{
-    // The user's choice stays; the program it names is gone.
-    ASSERT_TRUE(WriteFile(strUser + "/data/applications/pcmanfm.desktop",
-                          "[Desktop Entry]\nType=Application\nName=File Manager\nExec=" + strFolder +
-                              "/bin/pcmanfm %U\nMimeType=inode/directory;x-scheme-handler/smb;\n",
-                          0644));
 }
 
 std::unique_ptr<netlab::Child> RealDesktopTest::StartAsUser(const std::vector<std::string>& argv) const

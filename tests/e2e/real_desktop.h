@@ -34,11 +34,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The desktop's handlers: the page text w3m wrote, and the .desktop files xdg-open chooses.
+    // The text of the page w3m, the desktop's browser, loaded last.
     std::string BrowserOutput() const;
-    // Makes the desktop's default browser or file manager a program that is not installed.
-    void UninstallBrowser();
-    void UninstallFileManager();
 
     // Runs a program as the desktop's user in the searching computer's namespace.
     std::unique_ptr<netlab::Child> StartAsUser(const std::vector<std::string>& argv) const;
