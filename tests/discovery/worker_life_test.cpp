@@ -34,10 +34,11 @@ using namespace std::chrono_literals;
 class Sender {
 public:
     Sender() : sock(io, udp::endpoint(udp::v4(), 0)) {}
-    void Send(int nPort, const std::string& datagram)
+    // To this host's own address, which the datagram then comes from too.
+    void Send(int nPort, const std::string& datagram, const char* szTo = "127.0.0.1")
     {
         sock.send_to(boost::asio::buffer(datagram),
-                     udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"),
+                     udp::endpoint(boost::asio::ip::make_address_v4(szTo),
                                    static_cast<unsigned short>(nPort)));
     }
 private:
@@ -327,12 +328,13 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         answer.replace(BROADCAST_OFFSET_TEXT, 7, "id=A1&x");
         std::string other = answer;
         other[0] = 0x05;
+        // A device answers from a device's address, not from loopback.
         Sender sender;
-        sender.Send(67, answer);
-        sender.Send(67, answer);
-        sender.Send(67, other);
+        sender.Send(67, answer, "10.213.0.1");
+        sender.Send(67, answer, "10.213.0.1");
+        sender.Send(67, other, "10.213.0.1");
         ASSERT_TRUE(recorder.WaitFor(1));
-        ASSERT_TRUE(Eventually([&] { return Messages().count("SendThread 67 : Recive IP : 127.0.0.1 is not Device ") == 1; }));
+        ASSERT_TRUE(Eventually([&] { return Messages().count("SendThread 67 : Recive IP : 10.213.0.1 is not Device ") == 1; }));
         worker.ExitWorkThread();
         ASSERT_TRUE(worker.WaitUntilThreadsLeft(1s));
     }
@@ -343,14 +345,14 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         {"SendThread 67 : Begin Search Device Work Thread  ", 1},
         {"SendThread 67 : Wait Reciver Socket Protocol Info  ", 4},
         {"SendThread 67 : Reciver Socket Protocol Info, nReceive = 148  ", 3},
-        {"SendThread 67 : Recive Socket Protocol IP : 127.0.0.1, nLen : 148  ", 3},
+        {"SendThread 67 : Recive Socket Protocol IP : 10.213.0.1, nLen : 148  ", 3},
         {"SendThread 67 : Handle Broadcast Recive Information  ", 3},
         {"SendThread 67 : Handle Broadcast Recive Information Success ", 1},
         {"SendThread 67 : Handle Broadcast Recive Information Fail ", 1},
-        {"SendThread 67 : Recive IP : 127.0.0.1 is not Device ", 1},
+        {"SendThread 67 : Recive IP : 10.213.0.1 is not Device ", 1},
         {"Handle 67 : Search 67 Thread Find Device and wait for mutex  ", 1},
         {"Handle 67 : Search 67 Thread Find Device have Mutex  ", 1},
-        {"Handle 67 : Search 67 Thread Find Device ID : A1, IP : 127.0.0.1  ", 1},
+        {"Handle 67 : Search 67 Thread Find Device ID : A1, IP : 10.213.0.1  ", 1},
         {"Handle 67 : Search 67 Thread Find Device Success Handle  ", 1},
         {"SendThread 67 : Reciver Socket Protocol Info, nReceive = 0  ", 1},
         {"SendThread 67 : Exit Search Device Tread , bExitSock : 1  ", 1},

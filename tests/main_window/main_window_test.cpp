@@ -55,6 +55,16 @@ TEST_F(MainWindowTest, RowsShowTheNewestDeviceFirstAndEveryAddressOnce)
     EXPECT_THAT(Column(0), ElementsAre("late"));
 }
 
+TEST_F(MainWindowTest, ControlCharactersInDeviceTextsShowAsReplacements)
+{
+    OpenWindow();
+    // A terminal escape, a newline, a C1 control and a right-to-left override.
+    Registry().AddOrMerge(MakeDevice("192.168.1.1", "a\x1b[1mb\nc", "x\xc2\x85y\xe2\x80\xaez"));
+    Tick();
+    EXPECT_THAT(Column(0), ElementsAre("a\xEF\xBF\xBD[1mb\xEF\xBF\xBD" "c"));
+    EXPECT_THAT(Column(2), ElementsAre("x\xEF\xBF\xBDy\xEF\xBF\xBDz"));
+}
+
 // Texts in the locale's code set are converted for the list: here UTF-8, where a byte that
 // forms no character shows as U+FFFD and plain ASCII stays as it is.
 TEST_F(MainWindowTest, RowTextsAreConvertedFromTheLocaleCodeSet)

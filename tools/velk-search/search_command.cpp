@@ -1,5 +1,7 @@
 #include "search_command.h"
 
+#include "text/display_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr double MAX_WAIT_SECONDS = 86400.0;
-constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
 
 bool ParseSeconds(const std::string& text, double& dSeconds)
 {
@@ -28,6 +29,29 @@ std::size_t DisplayLength(const std::string& text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// JSON output stays the device's texts, but a character that would act on a terminal is written
+// as its escape, as the C0 controls already are.
+std::string EscapeHiddenCharacters(std::string_view json)
+{
+    std::string escaped;
+    while (!json.empty()) {
+        char32_t nCodePoint = 0;
+        const std::size_t nLength = std::max<std::size_t>(DecodeUtf8Character(json, nCodePoint), 1);
+        if (nLength > 1 || nCodePoint == 0x7F) {
+            if (IsHiddenCodePoint(nCodePoint)) {
+                char szEscape[8];
+                std::snprintf(szEscape, sizeof szEscape, "\\u%04x", static_cast<unsigned>(nCodePoint));
+                escaped += szEscape;
+                json.remove_prefix(nLength);
+                continue;
+            }
+        }
+        escaped.append(json.substr(0, nLength));
+        json.remove_prefix(nLength);
+    }
+    return escaped;
 }
 
 std::string Padded(const std::string& text, std::size_t nWidth)
@@ -95,29 +119,12 @@ bool CanAppendToLog(const std::string& strPath, std::string* pError)
     return true;
 }
 
-std::string PrintableText(std::string_view text)
-{
-    // nlohmann-json checks the UTF-8 and replaces what is bad; reading its output back gives
-    // the repaired text.
-    const std::string quoted =
-        nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string printable;
-    for (const char c : nlohmann::json::parse(quoted).get<std::string>()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            printable += REPLACEMENT;
-        else
-            printable += c;
-    }
-    return printable;
-}
-
 std::string RenderTable(const std::vector<SearchDeviceInfo>& devices)
 {
     std::vector<std::vector<std::string>> rows = {{"Host name", "IP address", "Device type"}};
     for (const SearchDeviceInfo& device : devices) {
-        rows.push_back({PrintableText(DeviceText(device.szHost)), PrintableText(DeviceText(device.szIP)),
-                        PrintableText(DeviceText(device.szProduct))});
+        rows.push_back({DisplayText(DeviceText(device.szHost)), DisplayText(DeviceText(device.szIP)),
+                        DisplayText(DeviceText(device.szProduct))});
     }
     std::size_t nWidths[2] = {0, 0};
     for (const auto& row : rows) {
@@ -143,5 +150,6 @@ std::string RenderJson(const std::vector<SearchDeviceInfo>& devices)
                         {"vendor", std::string(DeviceText(device.szVendor))},
                         {"type", device.nType}});
     }
-    return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return EscapeHiddenCharacters(
+               list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) + "\n";
 }
