@@ -3,6 +3,7 @@
 
 #include "app/language_table.h"
 #include "discovery/device_manager.h"
+#include "discovery/privileged_start.h"
 #include "discovery/search_coordinator.h"
 #include "platform/message_box.h"
 #include "platform/remote_window.h"
@@ -57,7 +58,9 @@ int CDravonelApp::GetLanguageIndex()
 
 void CDravonelApp::StartDeviceSearch()
 {
-    StartSearch(CSearchDeviceManager::Instance());
+    CSearchSettings settings;
+    settings.nBroadcastSocket = TakeStartupSocket();
+    StartSearch(CSearchDeviceManager::Instance(), settings);
 }
 
 void CDravonelApp::StopDeviceSearch()

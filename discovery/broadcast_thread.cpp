@@ -24,9 +24,13 @@ void CSearchDeviceBroadcastThread::CreateWorkThread()
     bExitSock = false;
     bRetartSock = false;
     try {
-        OpenSocket();
-        SetSocketOption(udp::socket::broadcast(true));
-        BindSocket(PortEndpoint(address_v4::any(), GetPort()));
+        if (OpenAdoptedSocket()) {
+            SetSocketOption(udp::socket::broadcast(true));
+        } else {
+            OpenSocket();
+            SetSocketOption(udp::socket::broadcast(true));
+            BindSocket(PortEndpoint(address_v4::any(), GetPort()));
+        }
         StartReceiveThread();
     } catch (const std::exception& e) {
         CloseSocket();
@@ -61,6 +65,7 @@ void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, c
         CLogSystem::Write("SendThread %d : Recive IP : %s is not Device ", GetPort(), szSender);
         return;
     }
+    CountAccepted();
     if (RememberAnswer(*info, false)) {
         CLogSystem::Write("SendThread %d : Handle Broadcast Recive Information Success ", GetPort());
         HandOff(*info, GetPort());

@@ -83,6 +83,7 @@ void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, c
         ParseSsdpMessage(data, static_cast<std::size_t>(length), senderIP ? senderIP : "");
     if (!info)
         return;
+    CountAccepted();
     if (RememberAnswer(*info, true)) {
         CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ",
                           GetPort(), info->nType);

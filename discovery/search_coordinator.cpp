@@ -13,10 +13,12 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -59,6 +61,8 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry, const CSearc
     if (!bStarted) {
         settings = newSettings;
         nNextCommandPort = settings.nFirstCommandPort;
+    } else if (newSettings.nBroadcastSocket >= 0) {
+        close(newSettings.nBroadcastSocket);
     }
     return StartSearch(registry);
 }
@@ -76,6 +80,7 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
     });
 
     auto broadcast = std::make_unique<CSearchDeviceBroadcastThread>();
+    broadcast->AdoptSocket(std::exchange(settings.nBroadcastSocket, -1));
     broadcast->InitValue(nullptr, settings.nBroadcastPort, false);
     workerTable.emplace_back(std::string(), std::move(broadcast));
     auto multicast = std::make_unique<CSearchDeviceMulticastThread>();
@@ -131,6 +136,9 @@ int CSearchCoordinator::SendSearch()
     CLogSystem::Write("SendMessage : pdhcp is NULL ");
     const auto query = BuildBroadcastQuery();
     Rescan();
+    countsAtSend.clear();
+    for (const WorkerEntry& entry : workerTable)
+        countsAtSend.push_back(entry.second->Counts());
     for (WorkerEntry& entry : workerTable) {
         entry.second->ClearLastInfo();
         entry.second->SendSearchCommand(query.data());
@@ -154,6 +162,30 @@ void CSearchCoordinator::StopSearch()
     CLogSystem::WriteExitMarker();
 }
 
+std::vector<CWorkerReport> CSearchCoordinator::Report() const
+{
+    std::vector<CWorkerReport> report;
+    for (std::size_t n = 0; n < workerTable.size(); ++n) {
+        CSearchDeviceThread& worker = *workerTable[n].second;
+        CWorkerReport entry;
+        entry.strKind = n == 0 ? "broadcast" : n == 1 ? "multicast" : "command";
+        entry.strAddress = workerTable[n].first;
+        entry.nPort = worker.GetPort();
+        entry.bHasSocket = worker.LocalEndpoint().port() != 0;
+        entry.nBindError = worker.BindError();
+        entry.counts = worker.Counts();
+        if (n < countsAtSend.size()) {
+            const CWorkerCounts& before = countsAtSend[n];
+            entry.counts.nReceived -= before.nReceived;
+            entry.counts.nAccepted -= before.nAccepted;
+            entry.counts.nSent -= before.nSent;
+            entry.counts.nSendFailed -= before.nSendFailed;
+        }
+        report.push_back(entry);
+    }
+    return report;
+}
+
 int StartSearch(CSearchDeviceManager& registry)
 {
     return ProcessCoordinator().StartSearch(registry);
@@ -172,4 +204,9 @@ int SendSearch()
 void StopSearch()
 {
     ProcessCoordinator().StopSearch();
+}
+
+std::vector<CWorkerReport> SearchReport()
+{
+    return ProcessCoordinator().Report();
 }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class CSearchDeviceThread;
+#include "discovery/search_thread.h"
 
 // What a search runs with; the defaults are the program's.
 struct CSearchSettings {
@@ -22,6 +22,21 @@ struct CSearchSettings {
     // with the stream that echoes its lines.
     std::string strLogPath;
     std::FILE* pLogEcho = stdout;
+    // A socket already bound to nBroadcastPort, or -1: the broadcast worker takes it over (and
+    // closes it at its end) instead of binding the port itself.
+    int nBroadcastSocket = -1;
+};
+
+// One worker's part in the searches since the last SendSearch.
+struct CWorkerReport {
+    // "broadcast", "multicast" or "command".
+    std::string strKind;
+    // The local address a command worker is bound to; empty for the others.
+    std::string strAddress;
+    int nPort = 0;
+    bool bHasSocket = false;
+    int nBindError = 0;
+    CWorkerCounts counts;
 };
 
 class CSearchCoordinator {
@@ -44,6 +59,7 @@ public:
     // Tells every worker to exit and returns once their receive threads have left them (or
     // half a second has passed); then writes the log's exit marker.
     void StopSearch();
+std::vector<CWorkerReport> SearchReport();
 
     // The IPv4 addresses of the interfaces that are up, loopback excluded, in interface order.
     void GetLocalIPv4Addresses(std::vector<std::string>& list);
@@ -53,10 +69,13 @@ public:
     // Every worker ever created, in creation order, with its address text (empty for the
     // broadcast and the multicast worker).
     const std::vector<WorkerEntry>& WorkerTable() const { return workerTable; }
+    // Every worker, in creation order, with what it did since the last SendSearch.
+    std::vector<CWorkerReport> Report() const;
 
 private:
     CSearchSettings settings;
     std::vector<WorkerEntry> workerTable;
+    std::vector<CWorkerCounts> countsAtSend;
     int nNextCommandPort;
     bool bStarted = false;
     bool bStopped = false;
@@ -67,3 +86,4 @@ int StartSearch(CSearchDeviceManager& registry);
 int StartSearch(CSearchDeviceManager& registry, const CSearchSettings& settings);
 int SendSearch();
 void StopSearch();
+std::vector<CWorkerReport> SearchReport();

@@ -7,8 +7,11 @@
 #include <boost/system/system_error.hpp>
 #include <boost/thread/thread.hpp>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 using boost::asio::ip::address_v4;
@@ -49,6 +52,8 @@ CSearchDeviceThread::CSearchDeviceThread() : lastDeviceInfo(MakeDeviceInfo()), s
 CSearchDeviceThread::~CSearchDeviceThread()
 {
     StopAndWait();
+    if (nAdoptedSocket >= 0)
+        close(nAdoptedSocket);
 }
 
 void CSearchDeviceThread::StopAndWait()
@@ -134,6 +139,7 @@ int CSearchDeviceThread::WorkThread()
             CLogSystem::Write("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ",
                               GetPort(), nReceive);
             if (nReceive != 0) {
+                ++nReceived;
                 const std::string strSender = sender.address().to_string();
                 CLogSystem::Write("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ",
                                   GetPort(), strSender.c_str(), nReceive);
@@ -187,17 +193,59 @@ void CSearchDeviceThread::OpenSocket()
     sock.set_option(udp::socket::receive_buffer_size(RECEIVE_BUFFER_BYTES), ec);
 }
 
+bool CSearchDeviceThread::OpenAdoptedSocket()
+{
+    if (nAdoptedSocket < 0)
+        return false;
+    // A copy, so that closing the worker's socket leaves the adopted one bound.
+    const int nCopy = fcntl(nAdoptedSocket, F_DUPFD_CLOEXEC, 0);
+    if (nCopy < 0)
+        throw boost::system::system_error(errno, boost::system::system_category(), "dup");
+    std::lock_guard lock(mtxSocket);
+    boost::system::error_code ec;
+    sock.assign(udp::v4(), nCopy, ec);
+    if (ec) {
+        close(nCopy);
+        throw boost::system::system_error(ec);
+    }
+    return true;
+}
+
+void CSearchDeviceThread::AdoptSocket(int nSocket)
+{
+    if (nAdoptedSocket >= 0)
+        close(nAdoptedSocket);
+    nAdoptedSocket = nSocket;
+}
+
+CWorkerCounts CSearchDeviceThread::Counts() const
+{
+    return {nReceived.load(), nAccepted.load(), nSent.load(), nSendFailed.load()};
+}
+
 void CSearchDeviceThread::BindSocket(const udp::endpoint& endpoint)
 {
     std::lock_guard lock(mtxSocket);
-    sock.bind(endpoint);
+    try {
+        sock.bind(endpoint);
+        nBindError = 0;
+    } catch (const boost::system::system_error& e) {
+        nBindError = e.code().value();
+        throw;
+    }
 }
 
 void CSearchDeviceThread::SendDatagram(const void* pData, std::size_t nSize,
                                        const udp::endpoint& destination)
 {
     std::lock_guard lock(mtxSocket);
-    sock.send_to(boost::asio::buffer(pData, nSize), destination);
+    try {
+        sock.send_to(boost::asio::buffer(pData, nSize), destination);
+        ++nSent;
+    } catch (...) {
+        ++nSendFailed;
+        throw;
+    }
 }
 
 void CSearchDeviceThread::CloseSocket()
@@ -207,9 +255,11 @@ void CSearchDeviceThread::CloseSocket()
         return;
     // Closing alone does not wake a receive blocked on the socket, and its descriptor number
     // could be reused under it; shutting down wakes it (an unconnected UDP socket reports
-    // ENOTCONN, but the wake-up happens all the same).
+    // ENOTCONN, but the wake-up happens all the same). A shutdown also ends an adopted socket,
+    // which the copies share, for good: with no receive to wake (a restart), it is skipped.
     boost::system::error_code ec;
-    sock.shutdown(udp::socket::shutdown_both, ec);
+    if (nAdoptedSocket < 0 || bInReceive)
+        sock.shutdown(udp::socket::shutdown_both, ec);
     if (!cvSocket.wait_for(lock, RECEIVE_WAKE_LIMIT, [this] { return !bInReceive; }))
         return;
     sock.close(ec);

@@ -15,6 +15,15 @@
 #include <mutex>
 #include <string>
 
+// What a worker has done since it was created; the diagnosis reads the difference between two.
+struct CWorkerCounts {
+    unsigned nReceived = 0;
+    // Received datagrams that the handler read as a device's answer; the rest were refused.
+    unsigned nAccepted = 0;
+    unsigned nSent = 0;
+    unsigned nSendFailed = 0;
+};
+
 class CSearchDeviceThread {
 public:
     CSearchDeviceThread();
@@ -47,10 +56,22 @@ public:
     // The address the socket is bound to, or port 0 when the worker has no socket.
     boost::asio::ip::udp::endpoint LocalEndpoint();
 
+    // Takes over a socket already bound to the worker's port (-1: none): every create from
+    // then on uses it instead of binding again, so that a port the process may no longer bind
+    // stays its own across restarts. Call before InitValue.
+    void AdoptSocket(int nSocket);
+    CWorkerCounts Counts() const;
+    // The errno of the last failed bind, 0 after a successful one (or none at all).
+    int BindError() const { return nBindError.load(); }
+
 protected:
     // Socket operations, serialised with each other and with the receive; they throw
     // boost::system::system_error on failure.
     void OpenSocket();
+    // Opens a copy of the adopted socket; false when the worker adopted none.
+    bool OpenAdoptedSocket();
+    // A received datagram was a device's answer.
+    void CountAccepted() { ++nAccepted; }
     void BindSocket(const boost::asio::ip::udp::endpoint& endpoint);
     template <typename Option> void SetSocketOption(const Option& option)
     {
@@ -110,6 +131,13 @@ private:
     int nThreads = 0;
 
     std::mutex mtxLastInfo;
+
+    int nAdoptedSocket = -1;
+    std::atomic<int> nBindError{0};
+    std::atomic<unsigned> nReceived{0};
+    std::atomic<unsigned> nAccepted{0};
+    std::atomic<unsigned> nSent{0};
+    std::atomic<unsigned> nSendFailed{0};
 };
 
 // The endpoint of an address and a port; throws when the port is outside 0 to 65535.

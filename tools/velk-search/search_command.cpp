@@ -67,12 +67,17 @@ const COptionSpec SEARCH_OPTIONS[] = {
      "print a JSON array of objects with the keys id, ip, host, product, extra, os_version, vendor and type"},
     {"--log", nullptr, "FILE",
      "append the search's diagnostic log to FILE and echo it on standard error (default: $VELK_SEARCH_LOG)"},
+    {"--diagnose", nullptr, nullptr,
+     "search for two seconds (or --wait), then print the interfaces, routes, sockets, datagram counts, "
+     "capabilities and firewall front ends, and the likely causes of what is missing"},
     {"--help", "-h", nullptr, "print this help and exit"},
     {"--version", nullptr, nullptr, "print the version and exit"},
 };
 
 const CExitCodeSpec SEARCH_EXIT_CODES[] = {
-    {0, "the search ran; the devices found (perhaps none) are printed on standard output"},
+    {0, "the search ran; the devices found (perhaps none) are printed on standard output, and when\n"
+        "something is missing, the likely causes on standard error"},
+    {1, "the capabilities could not be given up after binding port 67"},
     {2, "a bad option or value, or the log file cannot be opened"},
 };
 
@@ -94,15 +99,20 @@ std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>&
     for (const CGivenOption& option : *given) {
         if (option.strName == "--json") {
             command.bJson = true;
+        } else if (option.strName == "--diagnose") {
+            command.bDiagnose = true;
         } else if (option.strName == "--help") {
             command.bHelp = true;
         } else if (option.strName == "--version") {
             command.bVersion = true;
         } else if (option.strName == "--log") {
             command.strLogPath = option.strValue;
-        } else if (option.strName == "--wait" && !ParseSeconds(option.strValue, command.dWaitSeconds)) {
-            *pError = "bad number of seconds: " + option.strValue;
-            return std::nullopt;
+        } else if (option.strName == "--wait") {
+            if (!ParseSeconds(option.strValue, command.dWaitSeconds)) {
+                *pError = "bad number of seconds: " + option.strValue;
+                return std::nullopt;
+            }
+            command.bWaitGiven = true;
         }
     }
     return command;

@@ -13,6 +13,9 @@ struct CSearchCommand {
     bool bJson = false;
     bool bHelp = false;
     bool bVersion = false;
+    // Print the network, socket, capability and firewall facts of a short search instead.
+    bool bDiagnose = false;
+    bool bWaitGiven = false;
     std::string strLogPath;
 };
 
