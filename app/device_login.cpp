@@ -1,5 +1,6 @@
 #include "app/device_login.h"
 
+#include "app/command_failure.h"
 #include "app/device_address.h"
 #include "platform/process.h"
 
@@ -12,5 +13,5 @@ std::string DeviceLoginUrl(std::string_view strIPText)
 bool LogInToDevice(std::string_view strIPText)
 {
     const std::string strUrl = DeviceLoginUrl(strIPText);
-    return !strUrl.empty() && OpenWithDefaultHandler(strUrl) > 0;
+    return !strUrl.empty() && OpenWithDefaultHandler(strUrl, ReportFailureOf("open " + strUrl)) > 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/remote_window.h"
 #include "platform/runtime_folder.h"
+#include "platform/startup_token.h"
 
 CDravonelApp::CDravonelApp() = default;
 
@@ -26,6 +27,8 @@ BOOL CDravonelApp::InitInstance()
     if (nState == MarkerState::AlreadyExists) {
         // A copy that is still starting has no window yet: then nothing is sent.
         CRemoteWindow running = CRemoteWindow::FindWindow(kProductName);
+        // The launcher's token lets the running copy's window take the focus on today's desktops.
+        running.SetActivationToken(LauncherStartupToken());
         if (running.IsValid())
             running.SendMessage(WM_BRING_TO_FRONT, 0, 0);
         return FALSE;

@@ -34,7 +34,13 @@ struct MappedDrive {
 // The share root of the device, as the file manager opens it: "smb://192.168.1.5/".
 std::string SharePathOf(const std::string& strAddress);
 
-// Asks every file-manager window whose title holds the address as a whole address to close.
+// Whether a file-manager window's title shows one of the device's shares: it names smb://address
+// (as a whole address), or begins with the display name of one of the device's GVfs mounts.
+bool TitleShowsDeviceShare(const std::string& strTitle, const std::string& strAddress,
+                           const std::vector<std::string>& mountNames);
+
+// Asks every file-manager window that shows one of the device's shares to close; a local folder
+// that only bears the address in its name stays.
 void CloseShareWindows(CStorageDesktop& desktop, const std::string& strAddress);
 
 // Disconnects every GVfs connection whose remote host is exactly the address (kernel mounts are
@@ -51,8 +57,8 @@ void DisconnectMappedDrives(std::vector<MappedDrive>& list);
 void DisconnectDrive(const std::string& strLocalName);
 
 // Starts the command (no shell, not waited for), then pauses 100 ms so that the commands of one
-// run reach the system in their order.
-void RunHiddenCommand(const std::vector<std::string>& args);
+// run reach the system in their order. When it fails, a message box says it could not strAction.
+void RunHiddenCommand(const std::vector<std::string>& args, const std::string& strAction);
 
 // The share that My Storage opened last. Shares open from short-lived threads, so that a slow
 // file manager start never holds the window's thread.
@@ -70,7 +76,8 @@ private:
 CShareOpener& ShareOpener();
 
 // Stores the share path in the opener and starts a thread that opens that path with the
-// desktop's default handler; false when no thread could start.
+// desktop's default handler; false when no thread could start. A failure to open shows a message
+// box.
 bool OpenShareAsync(CShareOpener& opener, const std::string& strShare);
 
 // My Storage for a device list row's IP text. A text that is not a dotted IPv4 address does

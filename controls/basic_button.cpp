@@ -1,10 +1,16 @@
 // The drawn buttons' common part: class copies, hover tracking, check state and drawing.
 #include "controls/basic_button.h"
 
+#include <algorithm>
+
 namespace {
 
 // The pointer must rest this long before the hover look shows.
 constexpr DWORD kHoverTime = 1;
+// The focus mark keeps clear of the picture's rounded edge; on a small button (a close mark) it
+// runs along the edge, where it does not hide the picture.
+constexpr int kFocusInset = 3;
+constexpr int kSmallButtonSide = 24;
 
 } // namespace
 
@@ -64,6 +70,12 @@ void CBasicButton::DrawButtonWithSlice(LPDRAWITEMSTRUCT lpDrawItemStruct, int nS
             graphics.DrawImage(*GetImage(), rcDest, nSlice * GetSliceWidth(), 0, GetSliceWidth(), GetImageHeight());
         }
         DrawButtonText(&graphics, lpDrawItemStruct);
+    }
+    if ((lpDrawItemStruct->itemState & ODS_FOCUS) && !(lpDrawItemStruct->itemState & ODS_NOFOCUSRECT)) {
+        CRect rcFocus = rc;
+        if (std::min(rc.Width(), rc.Height()) >= kSmallButtonSide)
+            rcFocus.DeflateRect(kFocusInset, kFocusInset);
+        memoryDC.DrawFocusRect(&rcFocus);
     }
     pItemDC->BitBlt(0, 0, rc.Width(), rc.Height(), &memoryDC, 0, 0, SRCCOPY);
     memoryDC.SelectObject(pOld);

@@ -41,10 +41,10 @@ void CBasicCtrl::DrawControlText(Graphics& graphics)
     const float y = static_cast<float>(MarginOf(GetTextOffset().y));
     CRect rc;
     GetClientRect(&rc);
-    const RectF layout{x, y, static_cast<float>(rc.Width()) - 2 * x, 0};
-    RectF bound;
-    graphics.MeasureString(*GetText(), GetTextFont(), layout, nullptr, &bound);
-    graphics.DrawString(*GetText(), GetTextFont(), bound, nullptr, brush);
+    // The whole area from the offset on, not the measured box: the ink of a line may reach beyond
+    // that box (overhangs, descenders), and drawing keeps it inside the area it is given.
+    const RectF layout{x, y, static_cast<float>(rc.Width()) - 2 * x, static_cast<float>(rc.Height()) - y};
+    graphics.DrawString(*GetText(), GetTextFont(), layout, nullptr, brush);
 }
 
 void CBasicCtrl::DrawImageSlice(Graphics& graphics)

@@ -7,6 +7,7 @@
 
 #include "platform/host_x11.h"
 #include "platform/message_loop.h"
+#include "platform/startup_token.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
 
 int AfxWinMain(CWinApp& app)
 {
+    // Taken before anything is started: the token is this program's, not its children's.
+    LauncherStartupToken();
     std::unique_ptr<CX11Host> pDesktop;
     if (!GetWindowHost()) {
         pDesktop = CX11Host::Open();

@@ -63,7 +63,8 @@ void DrawOwner(HWND hWnd, const CButtonState& state, CDC& dc)
     draw.CtlID = static_cast<UINT>(pWnd->GetDlgCtrlID());
     draw.itemAction = ODA_DRAWENTIRE;
     draw.itemState = (state.bPressed ? ODS_SELECTED : 0) | (pWnd->IsWindowEnabled() ? 0 : ODS_DISABLED) |
-                     (CWnd::GetFocus() == pWnd ? ODS_FOCUS : 0);
+                     (CWnd::GetFocus() == pWnd ? ODS_FOCUS : 0) |
+                     ((::SendMessage(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
     draw.hwndItem = hWnd;
     draw.hDC = &dc;
     pWnd->GetClientRect(&draw.rcItem);

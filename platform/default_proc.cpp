@@ -86,6 +86,10 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_NCCREATE: return TRUE;
+    case WM_QUERYUISTATE: {
+        const CWindowRecord* pTop = CWindowSystem::Get().TopLevelOf(const_cast<CWindowRecord*>(pRecord));
+        return pTop && pTop->bFocusCues ? 0 : UISF_HIDEFOCUS;
+    }
     case WM_NCCALCSIZE: {
         auto* pParams = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
         const int nWidth = FrameWidth(pRecord);

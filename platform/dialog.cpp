@@ -227,13 +227,58 @@ void CDialog::SendCommand(int nID)
     SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(pControl ? pControl->m_hWnd : nullptr));
 }
 
+std::vector<CWnd*> CDialog::TabOrder()
+{
+    std::vector<CWnd*> marked, takers;
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        if (!pChild->IsWindowVisible() || !pChild->IsWindowEnabled())
+            continue;
+        if (pChild->GetStyle() & WS_TABSTOP)
+            marked.push_back(pChild);
+        else if (pChild->SendMessage(WM_GETDLGCODE) != 0)
+            takers.push_back(pChild);
+    }
+    // Drawn layouts mark no tab stops; then every control that takes keys is one.
+    return marked.empty() ? takers : marked;
+}
+
+void CDialog::MoveFocusByTab(bool bBackwards)
+{
+    const std::vector<CWnd*> order = TabOrder();
+    if (order.empty())
+        return;
+    // The focus may lie on a part of a control (a list's header): the control counts.
+    CWnd* pFocus = CWnd::GetFocus();
+    while (pFocus && pFocus->GetParent() && pFocus->GetParent()->m_hWnd != m_hWnd)
+        pFocus = pFocus->GetParent();
+    const HWND hFocus = pFocus ? pFocus->m_hWnd : nullptr;
+    auto it = std::find_if(order.begin(), order.end(), [hFocus](const CWnd* pWnd) { return pWnd->m_hWnd == hFocus; });
+    std::size_t nNext = 0;
+    if (it == order.end())
+        nNext = bBackwards ? order.size() - 1 : 0;
+    else if (bBackwards)
+        nNext = (static_cast<std::size_t>(it - order.begin()) + order.size() - 1) % order.size();
+    else
+        nNext = (static_cast<std::size_t>(it - order.begin()) + 1) % order.size();
+    order[nNext]->SetFocus();
+}
+
 BOOL CDialog::IsDialogMessage(MSG* pMsg)
 {
     if (!pMsg || !m_hWnd || (pMsg->hwnd != m_hWnd && !::IsWindow(pMsg->hwnd)) ||
         (pMsg->hwnd != m_hWnd && !IsChild(CWnd::FromHandle(pMsg->hwnd))))
         return FALSE;
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+        const bool bWantsTab = pMsg->hwnd != m_hWnd &&
+                               (::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)) &
+                                (DLGC_WANTTAB | DLGC_WANTALLKEYS));
+        if (!bWantsTab) {
+            MoveFocusByTab((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+            return TRUE;
+        }
+    }
     const bool bDialogKey = pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE;
-    if (pMsg->message == WM_CHAR && (pMsg->wParam == '\r' || pMsg->wParam == 0x1B))
+    if (pMsg->message == WM_CHAR && (pMsg->wParam == '\r' || pMsg->wParam == 0x1B || pMsg->wParam == '\t'))
         return TRUE;
     if (pMsg->message != WM_KEYDOWN || !bDialogKey)
         return FALSE;

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -59,6 +60,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Enter and Escape for this dialog and its controls (see above).
     BOOL IsDialogMessage(MSG* pMsg);
+    // The controls that Tab visits, in order, and moving the focus to the next (or previous) one.
+    std::vector<CWnd*> TabOrder();
+    void MoveFocusByTab(bool bBackwards);
     // Dialog units to pixels with this dialog's font.
     void MapDialogRect(LPRECT lpRect) const;
 

@@ -18,12 +18,26 @@ void SetSourceColor(cairo_t* pContext, COLORREF clr)
     cairo_set_source_rgb(pContext, GetRValue(clr) / 255.0, GetGValue(clr) / 255.0, GetBValue(clr) / 255.0);
 }
 
+int g_nDeviceScale = 1;
+
 CRect SurfaceBounds(cairo_surface_t* pSurface)
 {
-    return {0, 0, cairo_image_surface_get_width(pSurface), cairo_image_surface_get_height(pSurface)};
+    const int nScale = SurfaceScale(pSurface);
+    return {0, 0, cairo_image_surface_get_width(pSurface) / nScale, cairo_image_surface_get_height(pSurface) / nScale};
 }
 
 } // namespace
+
+void SetDeviceScale(int nScale) { g_nDeviceScale = std::clamp(nScale, 1, kMaxDeviceScale); }
+
+int DeviceScale() { return g_nDeviceScale; }
+
+int SurfaceScale(cairo_surface_t* pSurface)
+{
+    double fScaleX = 1, fScaleY = 1;
+    cairo_surface_get_device_scale(pSurface, &fScaleX, &fScaleY);
+    return std::max(static_cast<int>(std::lround(fScaleX)), 1);
+}
 
 bool IsAllowedSurfaceSize(int nWidth, int nHeight)
 {
@@ -33,13 +47,15 @@ bool IsAllowedSurfaceSize(int nWidth, int nHeight)
 
 cairo_surface_t* CreateOpaqueSurface(int nWidth, int nHeight)
 {
-    if (!IsAllowedSurfaceSize(nWidth, nHeight))
+    const int nScale = g_nDeviceScale;
+    if (!IsAllowedSurfaceSize(nWidth, nHeight) || !IsAllowedSurfaceSize(nWidth * nScale, nHeight * nScale))
         return nullptr;
-    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth, nHeight);
+    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth * nScale, nHeight * nScale);
     if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pSurface);
         return nullptr;
     }
+    cairo_surface_set_device_scale(pSurface, nScale, nScale);
     return pSurface;
 }
 
@@ -156,7 +172,8 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
             cairo_set_source_surface(pCopyContext, pSource, -rcCopy.left, -rcCopy.top);
             cairo_paint(pCopyContext);
             cairo_destroy(pCopyContext);
-            cairo_surface_set_device_offset(pCopy, -rcCopy.left, -rcCopy.top);
+            const int nScale = velk::gdi::SurfaceScale(pCopy);
+            cairo_surface_set_device_offset(pCopy, -rcCopy.left * nScale, -rcCopy.top * nScale);
         }
         cairo_surface_destroy(pSource);
         pSource = pCopy;
@@ -195,6 +212,32 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
     cairo_destroy(pContext);
 }
 
+void CDC::DrawFocusRect(LPCRECT lpRect)
+{
+    if (!lpRect || lpRect->right - lpRect->left < 2 || lpRect->bottom - lpRect->top < 2)
+        return;
+    cairo_t* pContext = m_pState->CreateContext();
+    if (!pContext)
+        return;
+    const CRect rc(*lpRect);
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0)
+            cairo_rectangle(pContext, x, y, 1, 1);
+    };
+    for (int x = rc.left; x < rc.right; ++x) {
+        dot(x, rc.top);
+        dot(x, rc.bottom - 1);
+    }
+    for (int y = rc.top + 1; y < rc.bottom - 1; ++y) {
+        dot(rc.left, y);
+        dot(rc.right - 1, y);
+    }
+    cairo_set_operator(pContext, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(pContext, 1, 1, 1);
+    cairo_fill(pContext);
+    cairo_destroy(pContext);
+}
+
 int CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
 {
     if (!lpRect || !pBrush || !pBrush->GetSafeHandle())
@@ -214,6 +257,9 @@ COLORREF CDC::GetPixel(int x, int y) const
     if (!velk::gdi::SurfaceBounds(state.pSurface).PtInRect(pt) || (state.clip && !state.clip->Contains(pt)))
         return CLR_INVALID;
     cairo_surface_flush(state.pSurface);
+    // A scaled surface answers with the top-left device pixel of the logical one.
+    const int nScale = velk::gdi::SurfaceScale(state.pSurface);
+    pt = {pt.x * nScale, pt.y * nScale};
     const unsigned char* pRow = cairo_image_surface_get_data(state.pSurface) +
                                 static_cast<std::ptrdiff_t>(pt.y) * cairo_image_surface_get_stride(state.pSurface);
     std::uint32_t nPixel;
@@ -348,8 +394,9 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const
         return 0;
     *pBitMap = BITMAP{};
     if (m_pState->pSurface) {
-        pBitMap->bmWidth = cairo_image_surface_get_width(m_pState->pSurface);
-        pBitMap->bmHeight = cairo_image_surface_get_height(m_pState->pSurface);
+        const int nScale = velk::gdi::SurfaceScale(m_pState->pSurface);
+        pBitMap->bmWidth = cairo_image_surface_get_width(m_pState->pSurface) / nScale;
+        pBitMap->bmHeight = cairo_image_surface_get_height(m_pState->pSurface) / nScale;
         pBitMap->bmWidthBytes = cairo_image_surface_get_stride(m_pState->pSurface);
     }
     return static_cast<int>(sizeof(BITMAP));

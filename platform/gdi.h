@@ -235,6 +235,9 @@ public:
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
+    // The keyboard focus mark: a dotted ring on the rectangle's edge pixels, every other pixel
+    // inverted, so it shows on any background.
+    void DrawFocusRect(LPCRECT lpRect);
     int FillRect(LPCRECT lpRect, CBrush* pBrush);
     // CLR_INVALID outside the surface and the clip.
     COLORREF GetPixel(int x, int y) const;

@@ -19,7 +19,17 @@ constexpr int kMaxSurfaceSide = 16384;
 constexpr long long kMaxSurfacePixels = 1LL << 26;
 bool IsAllowedSurfaceSize(int nWidth, int nHeight);
 
-// An opaque (RGB24) surface, cleared to black; null for sizes that are not allowed.
+// Device pixels per logical pixel of frames and bitmaps (HiDPI screens): surfaces are made that
+// much larger and draw through a cairo device scale, so drawing code keeps logical coordinates.
+// The host sets it before it makes windows; 1 by default.
+constexpr int kMaxDeviceScale = 4;
+void SetDeviceScale(int nScale);
+int DeviceScale();
+// The device scale a surface was made with.
+int SurfaceScale(cairo_surface_t* pSurface);
+
+// An opaque (RGB24) surface of a logical size at the device scale, cleared to black; null for
+// sizes that are not allowed.
 cairo_surface_t* CreateOpaqueSurface(int nWidth, int nHeight);
 
 // An owned cairo region (rectangles in some pixel coordinate system).

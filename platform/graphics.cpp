@@ -55,6 +55,12 @@ void AddArgbStop(cairo_pattern_t* pPattern, double dOffset, ARGB color)
                                       ((color >> 24) & 0xFF) / 255.0);
 }
 
+std::function<void(const DrawnText&)>& DrawnTextObserver()
+{
+    static std::function<void(const DrawnText&)> observer;
+    return observer;
+}
+
 velk::gdi::CTextSpec TextSpec(const std::string& strText, const Font& font, const RectF& layoutRect,
                               const StringFormat* pFormat)
 {
@@ -258,8 +264,10 @@ Status Graphics::DrawImage(const Image& image, const CRect& rcDest, int srcX, in
     cairo_pattern_t* pPattern = cairo_pattern_create_for_surface(pPart);
     // Padding keeps scaled edges from sampling pixels outside the part.
     cairo_pattern_set_extend(pPattern, CAIRO_EXTEND_PAD);
+    // On a HiDPI target even a part drawn at its own size is enlarged on the way.
+    const bool bHiDpi = velk::gdi::SurfaceScale(cairo_get_target(pContext)) > 1;
     const bool bUnscaled = rcDest.Width() == srcWidth && rcDest.Height() == srcHeight;
-    cairo_pattern_set_filter(pPattern, bUnscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(pPattern, bHiDpi ? CAIRO_FILTER_GOOD : bUnscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, 1 / dScaleX, 1 / dScaleY);
     cairo_matrix_translate(&matrix, -dLeft, -dTop);
@@ -301,6 +309,15 @@ Status Graphics::DrawString(const std::string& strText, const Font& font, const 
     }
     cairo_set_source(pContext, brush.Impl().pPattern);
     layout.Draw(pContext, layoutRect.X, layoutRect.Y);
+    if (DrawnTextObserver()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(pContext, &x1, &y1, &x2, &y2);
+        const velk::gdi::CTextBox ink = layout.Ink(layoutRect.X, layoutRect.Y);
+        DrawnTextObserver()({layout.Text(), RectF{static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width), static_cast<float>(ink.height)},
+                             RectF{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)}});
+    }
     cairo_restore(pContext);
     return Status::Ok;
 }
+
+void SetDrawnTextObserver(std::function<void(const DrawnText&)> observer) { DrawnTextObserver() = std::move(observer); }

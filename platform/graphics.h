@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -168,3 +169,15 @@ private:
     SmoothingMode m_smoothing = SmoothingMode::HighSpeed;
     Status m_lastStatus = Status::Ok;
 };
+
+// A text as DrawString drew it, in the target's coordinates: the ink of its glyphs and the part of
+// the target the drawing could reach. Ink outside that part is cut off on the screen.
+struct DrawnText {
+    std::string strText;
+    RectF ink;
+    RectF visible;
+};
+
+// Hears every text DrawString draws (on the drawing thread); an empty function: nobody. For
+// checks that the texts of a window fit where they are drawn.
+void SetDrawnTextObserver(std::function<void(const DrawnText&)> observer);

@@ -4,6 +4,14 @@
 #include <string>
 #include <vector>
 
+struct GvfsMount {
+    std::string strRootUri; // "smb://192.168.1.5/share/"
+    std::string strName;    // as file managers show it, "share on 192.168.1.5"
+};
+
+// Every mount the volume monitor lists now; empty when GIO has none. Call it on the GUI thread.
+std::vector<GvfsMount> ListGvfsMounts();
+
 // The root URI of every mount the volume monitor lists now ("smb://192.168.1.5/share/",
 // "file:///media/usb"); empty when GIO has none. Call it on the GUI thread.
 std::vector<std::string> ListGvfsMountRootUris();

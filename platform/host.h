@@ -23,7 +23,8 @@ struct CNativeWindowSpec {
     std::string strTitle;
 };
 
-// A read-only view of opaque 32-bit pixels (0x00RRGGBB in native byte order), row by row.
+// A read-only view of opaque 32-bit pixels (0x00RRGGBB in native byte order), row by row. A frame
+// drawn at a device scale (HiDPI screens) has that many pixels per window unit each way.
 struct CPixelView {
     const std::uint32_t* pPixels = nullptr;
     int nWidth = 0;
@@ -55,6 +56,10 @@ public:
     virtual void SetNativeCursor(HWND hWnd, HCURSOR hCursor) = 0;
     // Brings the window above the other windows of the desktop.
     virtual void RaiseNativeWindow(HWND hWnd) = 0;
+    // While another start of the program is served: the launcher's startup token it passed
+    // (possibly empty), for the raise that follows to come to the front with the user's consent.
+    // Withdrawn again with bOffered false when the request is done.
+    virtual void OfferActivation(HWND /*hWnd*/, const std::string& /*strToken*/, bool /*bOffered*/) {}
     // The user drags the window with the pointer from ptScreen until the button is released.
     virtual void BeginInteractiveMove(HWND hWnd, POINT ptScreen) = 0;
     // Copies the damaged rectangles (window coordinates) of the frame to the screen.

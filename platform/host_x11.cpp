@@ -1,9 +1,13 @@
 // The X11 host's connection and native windows: creation with their hints, showing, moving,
 // titles, icons, shapes, cursors, raising, the interactive move and presenting frames.
 // The layer's headers come before Xlib's, whose macros (None, Status) would rename their names.
+#include "platform/gdi_internal.h"
+#include "platform/startup_token.h"
 #include "platform/text_layout.h"
 
 #include "platform/host_x11_impl.h"
+
+#include <X11/Xresource.h>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -16,12 +20,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 
 namespace {
 
 constexpr const char* kAtomNames[CX11Host::CImpl::ATOM_COUNT] = {
     "WM_PROTOCOLS",
     "WM_DELETE_WINDOW",
+    "WM_TAKE_FOCUS",
     "WM_STATE",
     "UTF8_STRING",
     "_NET_WM_NAME",
@@ -41,9 +47,17 @@ constexpr const char* kAtomNames[CX11Host::CImpl::ATOM_COUNT] = {
     "_NET_SUPPORTING_WM_CHECK",
     "_NET_WORKAREA",
     "_MOTIF_WM_HINTS",
+    "_NET_STARTUP_ID",
+    "_NET_WM_STATE_DEMANDS_ATTENTION",
+    "_VELK_TIMESTAMP",
+    "_NET_STARTUP_INFO_BEGIN",
+    "_NET_STARTUP_INFO",
 };
 
 constexpr long kMoveResizeMove = 8;
+constexpr long kMoveResizeCancel = 11;
+// How far the pointer goes with the button down before a press becomes a drag (GTK's default).
+constexpr int kDragThreshold = 8;
 // Requests "from a pager": the window comes forward because the user asked for it (a second start).
 constexpr long kSourcePager = 2;
 constexpr long kSourceApplication = 1;
@@ -78,6 +92,33 @@ unsigned int FontCursorFor(int nCursorId)
     case IDC_SIZENS: return XC_sb_v_double_arrow;
     default: return XC_left_ptr;
     }
+}
+
+// The screen's scale as the toolkits read it: GDK_SCALE, else the Xft.dpi resource over 96 dpi,
+// rounded to a whole number.
+int ScreenScale(Display* pDisplay)
+{
+    if (const char* szScale = std::getenv("GDK_SCALE"); szScale && *szScale) {
+        char* pEnd = nullptr;
+        const long nScale = std::strtol(szScale, &pEnd, 10);
+        if (*pEnd == '\0' && nScale >= 1)
+            return static_cast<int>(std::min<long>(nScale, velk::gdi::kMaxDeviceScale));
+    }
+    const char* szResources = XResourceManagerString(pDisplay);
+    if (!szResources)
+        return 1;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(szResources);
+    char* szType = nullptr;
+    XrmValue value{};
+    double fDpi = 0;
+    if (database && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &szType, &value) && value.addr)
+        fDpi = std::strtod(value.addr, nullptr);
+    if (database)
+        XrmDestroyDatabase(database);
+    if (!(fDpi > 0))
+        return 1;
+    return std::clamp(static_cast<int>(std::lround(fDpi / 96.0)), 1, velk::gdi::kMaxDeviceScale);
 }
 
 int ShiftOf(unsigned long nMask)
@@ -158,7 +199,8 @@ void CX11Host::CImpl::SendToRoot(Window window, Atom type, long l0, long l1, lon
 void CX11Host::CImpl::SetHints(const CNative& native, const CNativeWindowSpec& wanted)
 {
     const Window window = native.window;
-    XSetWMProtocols(pDisplay, window, &atoms[WM_DELETE_WINDOW], 1);
+    // WM_DELETE_WINDOW and WM_TAKE_FOCUS follow each other in the table.
+    XSetWMProtocols(pDisplay, window, &atoms[WM_DELETE_WINDOW], 2);
     if (!(wanted.dwStyle & WS_CAPTION)) {
         // flags (decorations), functions, decorations (none), input mode, status.
         const long hints[5] = {kMotifDecorations, 0, 0, 0, 0};
@@ -212,6 +254,9 @@ std::unique_ptr<CX11Host> CX11Host::Open(const char* szDisplay)
     int nEventBase = 0, nErrorBase = 0;
     pImpl->bShape = XShapeQueryExtension(pDisplay, &nEventBase, &nErrorBase);
     pImpl->nWakeFd = nWakeFd;
+    pImpl->nScale = ScreenScale(pDisplay);
+    velk::gdi::SetDeviceScale(pImpl->nScale);
+    pImpl->FindArgbVisual();
     XInternAtoms(pDisplay, const_cast<char**>(kAtomNames), CImpl::ATOM_COUNT, False, pImpl->atoms);
     std::unique_ptr<CX11Host> pHost(new CX11Host(std::move(pImpl)));
     AttachWindowHost(pHost.get());
@@ -223,10 +268,15 @@ CX11Host::CX11Host(std::unique_ptr<CImpl> pImpl) : m_pImpl(std::move(pImpl)) {}
 CX11Host::~CX11Host()
 {
     DetachWindowHost(this);
+    velk::gdi::SetDeviceScale(1);
     CImpl& impl = *m_pImpl;
     for (auto& [nId, cursor] : impl.cursors)
         XFreeCursor(impl.pDisplay, cursor);
     XFreeGC(impl.pDisplay, impl.gc);
+    if (impl.argbGc)
+        XFreeGC(impl.pDisplay, impl.argbGc);
+    if (impl.argbColormap)
+        XFreeColormap(impl.pDisplay, impl.argbColormap);
     XCloseDisplay(impl.pDisplay);
     if (impl.nWakeFd >= 0)
         close(impl.nWakeFd);
@@ -257,14 +307,25 @@ bool CX11Host::CreateNativeWindow(HWND hWnd, const CNativeWindowSpec& wanted)
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = EventMask();
     attributes.override_redirect = native.bOverride ? True : False;
-    attributes.colormap = DefaultColormap(impl.pDisplay, impl.nScreen);
-    native.window = XCreateWindow(impl.pDisplay, impl.root, wanted.rcScreen.left, wanted.rcScreen.top,
-                                  static_cast<unsigned>(std::max(wanted.rcScreen.Width(), 1)),
-                                  static_cast<unsigned>(std::max(wanted.rcScreen.Height(), 1)), 0, impl.nDepth, InputOutput,
-                                  impl.pVisual, CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWColormap,
+    native.bArgb = impl.pArgbVisual != nullptr;
+    attributes.colormap = native.bArgb ? impl.argbColormap : DefaultColormap(impl.pDisplay, impl.nScreen);
+    const CRect rcDevice = impl.DeviceRect(wanted.rcScreen);
+    native.window = XCreateWindow(impl.pDisplay, impl.root, rcDevice.left, rcDevice.top,
+                                  static_cast<unsigned>(std::max(rcDevice.Width(), 1)),
+                                  static_cast<unsigned>(std::max(rcDevice.Height(), 1)), 0,
+                                  native.bArgb ? 32 : impl.nDepth, InputOutput,
+                                  native.bArgb ? impl.pArgbVisual : impl.pVisual, CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWColormap,
                                   &attributes);
     if (!native.window)
         return false;
+    // The launcher waits for the window that carries its token (startup notification).
+    if (!native.bOverride && !wanted.hOwner && !impl.bOwnTokenUsed) {
+        impl.bOwnTokenUsed = true;
+        if (!LauncherStartupToken().empty()) {
+            impl.SetStartupId(native.window, LauncherStartupToken());
+            native.strStartup = LauncherStartupToken();
+        }
+    }
     impl.windows[hWnd] = native;
     impl.byWindow[native.window] = hWnd;
     impl.SetHints(native, wanted);
@@ -347,19 +408,20 @@ void CX11Host::MoveNativeWindow(HWND hWnd, const CRect& rcScreen)
     if (!pNative)
         return;
     pNative->rcScreen = rcScreen;
-    const int nWidth = std::max(rcScreen.Width(), 1);
-    const int nHeight = std::max(rcScreen.Height(), 1);
+    const CRect rcDevice = impl.DeviceRect(rcScreen);
+    const int nWidth = std::max(rcDevice.Width(), 1);
+    const int nHeight = std::max(rcDevice.Height(), 1);
     if (!pNative->bOverride) {
         // The layer places and sizes its windows itself; they are not resized by the user.
         XSizeHints hints{};
         hints.flags = USPosition | PPosition | PMinSize | PMaxSize;
-        hints.x = rcScreen.left;
-        hints.y = rcScreen.top;
+        hints.x = rcDevice.left;
+        hints.y = rcDevice.top;
         hints.min_width = hints.max_width = nWidth;
         hints.min_height = hints.max_height = nHeight;
         XSetWMNormalHints(impl.pDisplay, pNative->window, &hints);
     }
-    XMoveResizeWindow(impl.pDisplay, pNative->window, rcScreen.left, rcScreen.top, static_cast<unsigned>(nWidth),
+    XMoveResizeWindow(impl.pDisplay, pNative->window, rcDevice.left, rcDevice.top, static_cast<unsigned>(nWidth),
                       static_cast<unsigned>(nHeight));
     XFlush(impl.pDisplay);
 }
@@ -414,13 +476,22 @@ void CX11Host::SetNativeShape(HWND hWnd, const std::vector<CRect>& shape, bool b
 {
     CImpl& impl = *m_pImpl;
     CImpl::CNative* pNative = impl.Find(hWnd);
-    if (!pNative || !impl.bShape)
+    if (!pNative)
+        return;
+    pNative->shape.clear();
+    for (const CRect& rc : shape)
+        pNative->shape.push_back(impl.DeviceRect(rc));
+    if (!bRectangular && pNative->shape.empty())
+        pNative->shape.push_back(CRect());
+    if (bRectangular)
+        pNative->shape.clear();
+    if (!impl.bShape)
         return;
     if (bRectangular) {
         XShapeCombineMask(impl.pDisplay, pNative->window, ShapeBounding, 0, 0, kXNone, ShapeSet);
     } else {
         std::vector<XRectangle> rects;
-        for (const CRect& rc : shape) {
+        for (const CRect& rc : pNative->shape) {
             const CRect rcClamped = CRect::Intersection(rc, CRect(SHRT_MIN, SHRT_MIN, SHRT_MAX, SHRT_MAX));
             if (!rcClamped.IsRectEmpty())
                 rects.push_back({static_cast<short>(rcClamped.left), static_cast<short>(rcClamped.top),
@@ -453,10 +524,116 @@ void CX11Host::RaiseNativeWindow(HWND hWnd)
     if (!pNative || !pNative->bMapped)
         return;
     XRaiseWindow(impl.pDisplay, pNative->window);
-    // The activation request would also restore a minimised window, which must stay minimised.
-    if (!pNative->bOverride && !pNative->bIconic && impl.WindowManagerSupports(impl.atoms[CImpl::NET_ACTIVE_WINDOW]))
-        impl.SendToRoot(pNative->window, impl.atoms[CImpl::NET_ACTIVE_WINDOW], kSourcePager, static_cast<long>(impl.lastTime), 0, 0, 0);
+    if (!pNative->bOverride)
+        impl.Activate(*pNative, impl.hActivationFor == hWnd);
     XFlush(impl.pDisplay);
+}
+
+void CX11Host::OfferActivation(HWND hWnd, const std::string& strToken, bool bOffered)
+{
+    CImpl& impl = *m_pImpl;
+    impl.hActivationFor = bOffered ? hWnd : nullptr;
+    impl.strActivationToken = bOffered ? strToken : std::string();
+}
+
+void CX11Host::CImpl::Activate(CNative& native, bool bFromOtherStart)
+{
+    const std::string strToken = bFromOtherStart ? strActivationToken : std::string();
+    if (!strToken.empty()) {
+        SetStartupId(native.window, strToken);
+        CompleteStartup(native.window, strToken);
+    }
+    // The activation request would also restore a minimised window, which must stay minimised.
+    const bool bCanRequest = !native.bIconic && WindowManagerSupports(atoms[NET_ACTIVE_WINDOW]);
+    if (bCanRequest) {
+        // A timestamp of 0 counts as a buggy client; the launch's own time, else the server's now.
+        Time time = bFromOtherStart ? StartupTokenTime(strToken) : lastTime;
+        if (time == CurrentTime)
+            time = ServerTime(native.window);
+        SendToRoot(native.window, atoms[NET_ACTIVE_WINDOW], kSourcePager, static_cast<long>(time), 0, 0, 0);
+    }
+    if (bFromOtherStart && !(bCanRequest && WaitForFocus(native.window, 500)))
+        SetUrgent(native, true);
+}
+
+void CX11Host::CImpl::SetStartupId(Window window, const std::string& strToken)
+{
+    const std::string strText = velk::gdi::ValidUtf8(strToken);
+    XChangeProperty(pDisplay, window, atoms[NET_STARTUP_ID], atoms[UTF8_STRING], 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strText.data()), static_cast<int>(strText.size()));
+}
+
+void CX11Host::CImpl::CompleteStartup(Window window, const std::string& strToken)
+{
+    // The startup-notification message, quoted, in pieces of 20 bytes, the first one marked.
+    std::string strMessage = "remove: ID=\"";
+    for (const char c : strToken) {
+        if (c == '"' || c == '\\')
+            strMessage += '\\';
+        strMessage += c;
+    }
+    strMessage += '"';
+    strMessage += '\0';
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = pDisplay;
+    event.xclient.window = window;
+    event.xclient.format = 8;
+    for (std::size_t nAt = 0; nAt < strMessage.size(); nAt += 20) {
+        event.xclient.message_type = atoms[nAt == 0 ? NET_STARTUP_INFO_BEGIN : NET_STARTUP_INFO];
+        std::memset(event.xclient.data.b, 0, sizeof event.xclient.data.b);
+        std::memcpy(event.xclient.data.b, strMessage.data() + nAt, std::min<std::size_t>(20, strMessage.size() - nAt));
+        XSendEvent(pDisplay, root, False, PropertyChangeMask, &event);
+    }
+}
+
+Time CX11Host::CImpl::ServerTime(Window window)
+{
+    XChangeProperty(pDisplay, window, atoms[VELK_TIMESTAMP], atoms[VELK_TIMESTAMP], 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    struct CWanted {
+        Window window;
+        Atom atom;
+    } wanted{window, atoms[VELK_TIMESTAMP]};
+    XIfEvent(pDisplay, &event,
+             [](Display*, XEvent* pEvent, XPointer pArg) -> Bool {
+                 const auto* pWanted = reinterpret_cast<const CWanted*>(pArg);
+                 return pEvent->type == PropertyNotify && pEvent->xproperty.window == pWanted->window &&
+                        pEvent->xproperty.atom == pWanted->atom;
+             },
+             reinterpret_cast<XPointer>(&wanted));
+    return event.xproperty.time;
+}
+
+bool CX11Host::CImpl::WaitForFocus(Window window, int nTimeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;) {
+        Window focus = 0;
+        int nRevert = 0;
+        XGetInputFocus(pDisplay, &focus, &nRevert);
+        if (focus == window)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        usleep(20000);
+    }
+}
+
+void CX11Host::CImpl::SetUrgent(CNative& native, bool bUrgent)
+{
+    if (native.bUrgent == bUrgent)
+        return;
+    native.bUrgent = bUrgent;
+    XWMHints* pHints = XGetWMHints(pDisplay, native.window);
+    XWMHints hints = pHints ? *pHints : XWMHints{};
+    if (pHints)
+        XFree(pHints);
+    hints.flags = bUrgent ? (hints.flags | XUrgencyHint) : (hints.flags & ~XUrgencyHint);
+    XSetWMHints(pDisplay, native.window, &hints);
+    constexpr long kStateRemove = 0, kStateAdd = 1;
+    SendToRoot(native.window, atoms[NET_WM_STATE], bUrgent ? kStateAdd : kStateRemove, static_cast<long>(atoms[NET_WM_STATE_DEMANDS_ATTENTION]),
+               0, kSourcePager, 0);
 }
 
 void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
@@ -466,11 +643,10 @@ void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
     if (!pNative)
         return;
     if (!pNative->bOverride && impl.WindowManagerSupports(impl.atoms[CImpl::NET_WM_MOVERESIZE])) {
-        // The window manager moves the window; it needs the pointer that our press grabbed.
-        XUngrabPointer(impl.pDisplay, impl.lastTime);
-        impl.SendToRoot(pNative->window, impl.atoms[CImpl::NET_WM_MOVERESIZE], impl.ptLastRoot.x, impl.ptLastRoot.y,
-                        kMoveResizeMove, Button1, kSourceApplication);
-        XFlush(impl.pDisplay);
+        // Asking on the press would reach the window manager after the release of a quick click,
+        // and it would start a move nobody holds: the window would stick to the pointer.
+        impl.hMovePending = hWnd;
+        impl.ptPressRoot = impl.ptLastRoot;
         return;
     }
     impl.ptGrab = {ptScreen.x - pNative->rcScreen.left, ptScreen.y - pNative->rcScreen.top};
@@ -490,13 +666,48 @@ void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
     XFlush(impl.pDisplay);
 }
 
+bool CX11Host::CImpl::PendingMoveMotion(HWND hWnd, const XMotionEvent& event)
+{
+    if (!hMovePending)
+        return false;
+    if (!(event.state & Button1Mask) || hMovePending != hWnd) {
+        hMovePending = nullptr;
+        return false;
+    }
+    if (std::abs(event.x_root - ptPressRoot.x) < kDragThreshold && std::abs(event.y_root - ptPressRoot.y) < kDragThreshold)
+        return true;
+    CNative* pNative = Find(hWnd);
+    hMovePending = nullptr;
+    if (!pNative)
+        return true;
+    // The window manager needs the pointer that our press grabbed. It moves the window by the
+    // pointer's travel from the press, so the window catches up with the drag so far.
+    XUngrabPointer(pDisplay, event.time);
+    SendToRoot(pNative->window, atoms[NET_WM_MOVERESIZE], ptPressRoot.x, ptPressRoot.y, kMoveResizeMove, Button1,
+               kSourceApplication);
+    XFlush(pDisplay);
+    hMoveAsked = hWnd;
+    return true;
+}
+
+void CX11Host::CImpl::CancelAskedMove(const XButtonEvent& event)
+{
+    CNative* pNative = Find(hMoveAsked);
+    hMoveAsked = nullptr;
+    if (!pNative || event.type != ButtonRelease || event.button != Button1)
+        return;
+    SendToRoot(pNative->window, atoms[NET_WM_MOVERESIZE], event.x_root, event.y_root, kMoveResizeCancel, Button1,
+               kSourceApplication);
+    XFlush(pDisplay);
+}
+
 void CX11Host::CImpl::FollowPointer(HWND hWnd, CNative& native, int xRoot, int yRoot)
 {
-    const POINT pt{xRoot - ptGrab.x, yRoot - ptGrab.y};
+    const POINT pt{ToLogical(xRoot, nScale) - ptGrab.x, ToLogical(yRoot, nScale) - ptGrab.y};
     if (native.rcScreen.TopLeft() == CPoint(pt))
         return;
     native.rcScreen.MoveToXY(pt.x, pt.y);
-    XMoveWindow(pDisplay, native.window, pt.x, pt.y);
+    XMoveWindow(pDisplay, native.window, pt.x * nScale, pt.y * nScale);
     XFlush(pDisplay);
     CHostEvents::Moved(hWnd, pt);
 }
@@ -507,12 +718,15 @@ void CX11Host::PresentNativeWindow(HWND hWnd, const CPixelView& frame, const std
     CImpl::CNative* pNative = impl.Find(hWnd);
     if (!pNative || !frame.pPixels || frame.nWidth <= 0 || frame.nHeight <= 0)
         return;
-    const CRect rcFrame(0, 0, std::min(frame.nWidth, pNative->rcScreen.Width()), std::min(frame.nHeight, pNative->rcScreen.Height()));
+    const CRect rcDevice = impl.DeviceRect(pNative->rcScreen);
+    const CRect rcFrame(0, 0, std::min(frame.nWidth, rcDevice.Width()), std::min(frame.nHeight, rcDevice.Height()));
     std::vector<CRect> rects;
     for (const CRect& rc : damage)
-        if (const CRect rcCopy = CRect::Intersection(rc, rcFrame); !rcCopy.IsRectEmpty())
+        if (const CRect rcCopy = CRect::Intersection(impl.DeviceRect(rc), rcFrame); !rcCopy.IsRectEmpty())
             rects.push_back(rcCopy);
-    if (impl.bDirectPixels)
+    if (pNative->bArgb)
+        impl.PutWithAlpha(*pNative, frame, rects);
+    else if (impl.bDirectPixels)
         impl.PutDirect(pNative->window, frame, rects);
     else
         impl.PutConverted(pNative->window, frame, rects);
@@ -535,6 +749,62 @@ void CX11Host::CImpl::PutDirect(Window window, const CPixelView& frame, const st
     // The pixels are the frame's, not the image's.
     pImage->data = nullptr;
     XDestroyImage(pImage);
+}
+
+void CX11Host::CImpl::FindArgbVisual()
+{
+    XVisualInfo wanted{};
+    wanted.screen = nScreen;
+    wanted.depth = 32;
+    wanted.c_class = TrueColor;
+    int nCount = 0;
+    XVisualInfo* pInfos = XGetVisualInfo(pDisplay, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &nCount);
+    for (int i = 0; i < nCount && !pArgbVisual; ++i)
+        if (pInfos[i].red_mask == 0xFF0000 && pInfos[i].green_mask == 0xFF00 && pInfos[i].blue_mask == 0xFF)
+            pArgbVisual = pInfos[i].visual;
+    if (pInfos)
+        XFree(pInfos);
+    if (!pArgbVisual)
+        return;
+    argbColormap = XCreateColormap(pDisplay, root, pArgbVisual, AllocNone);
+    // A GC is made for one depth; a pixmap of that depth lends it its depth.
+    const Pixmap pixmap = XCreatePixmap(pDisplay, root, 1, 1, 32);
+    argbGc = XCreateGC(pDisplay, pixmap, 0, nullptr);
+    XFreePixmap(pDisplay, pixmap);
+}
+
+void CX11Host::CImpl::PutWithAlpha(const CNative& native, const CPixelView& frame, const std::vector<CRect>& rects)
+{
+    const std::uint32_t nProbe = 1;
+    const int nByteOrder = *reinterpret_cast<const unsigned char*>(&nProbe) ? LSBFirst : MSBFirst;
+    std::vector<std::uint32_t> pixels;
+    for (const CRect& rc : rects) {
+        const int nWidth = rc.Width();
+        pixels.assign(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(rc.Height()), 0u);
+        for (int y = 0; y < rc.Height(); ++y) {
+            const auto* pRow = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(frame.pPixels) +
+                                                                      static_cast<std::ptrdiff_t>(rc.top + y) * frame.nStride);
+            std::uint32_t* pOut = pixels.data() + static_cast<std::ptrdiff_t>(y) * nWidth;
+            auto copySpan = [&](int xFrom, int xTo) {
+                for (int x = std::max(xFrom, rc.left); x < std::min(xTo, rc.right); ++x)
+                    pOut[x - rc.left] = pRow[x] | 0xFF000000u;
+            };
+            if (native.shape.empty())
+                copySpan(rc.left, rc.right);
+            for (const CRect& rcShape : native.shape)
+                if (rc.top + y >= rcShape.top && rc.top + y < rcShape.bottom)
+                    copySpan(rcShape.left, rcShape.right);
+        }
+        XImage* pImage = XCreateImage(pDisplay, pArgbVisual, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
+                                      static_cast<unsigned>(nWidth), static_cast<unsigned>(rc.Height()), 32, nWidth * 4);
+        if (!pImage)
+            continue;
+        pImage->byte_order = nByteOrder;
+        XPutImage(pDisplay, native.window, argbGc, pImage, 0, 0, rc.left, rc.top, static_cast<unsigned>(nWidth),
+                  static_cast<unsigned>(rc.Height()));
+        pImage->data = nullptr;
+        XDestroyImage(pImage);
+    }
 }
 
 void CX11Host::CImpl::PutConverted(Window window, const CPixelView& frame, const std::vector<CRect>& rects)
@@ -589,7 +859,7 @@ CRect CX11Host::GetWorkArea() const
     }
     if (pData)
         XFree(pData);
-    return rcWork;
+    return impl.LogicalRect(rcWork);
 }
 
 HostTime CX11Host::Now() const

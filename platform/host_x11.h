@@ -2,7 +2,10 @@
 // native window without the window manager's decorations (motif hints), unless it has a caption
 // (WS_CAPTION); floating popups (tooltips) are override-redirect. Titles go to _NET_WM_NAME and
 // WM_NAME, icons to _NET_WM_ICON, window regions to the X Shape extension, frames are copied
-// from the layer's frame buffer with XPutImage. The loop waits in poll() on the X connection, a
+// from the layer's frame buffer with XPutImage, into a window with alpha where the screen offers
+// one (compositors show the cut-away parts as transparent). On a HiDPI screen (GDK_SCALE, else
+// Xft.dpi / 96) native windows, shapes and pointer positions are that many times the window
+// system's units, and frames are drawn at that scale. The loop waits in poll() on the X connection, a
 // wake descriptor for PostMessage, the window directory's sockets and the next timer, nothing else.
 #pragma once
 
@@ -37,6 +40,7 @@ public:
     void SetNativeShape(HWND hWnd, const std::vector<CRect>& shape, bool bRectangular) override;
     void SetNativeCursor(HWND hWnd, HCURSOR hCursor) override;
     void RaiseNativeWindow(HWND hWnd) override;
+    void OfferActivation(HWND hWnd, const std::string& strToken, bool bOffered) override;
     void BeginInteractiveMove(HWND hWnd, POINT ptScreen) override;
     void PresentNativeWindow(HWND hWnd, const CPixelView& frame, const std::vector<CRect>& damage) override;
     CRect GetWorkArea() const override;

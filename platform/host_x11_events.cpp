@@ -100,12 +100,13 @@ WPARAM ButtonFlag(HostMouseButton button)
     }
 }
 
-void Mouse(HWND hWnd, HostMouseKind kind, HostMouseButton button, int x, int y, unsigned int nState, int nWheel = 0)
+// Device pixels of a HiDPI screen become the window system's logical ones.
+void Mouse(int nScale, HWND hWnd, HostMouseKind kind, HostMouseButton button, int x, int y, unsigned int nState, int nWheel = 0)
 {
     CHostMouseEvent event;
     event.kind = kind;
     event.button = button;
-    event.pt = {x, y};
+    event.pt = {ToLogical(x, nScale), ToLogical(y, nScale)};
     event.nWheelDelta = nWheel;
     event.nModifiers = Modifiers(nState);
     CHostEvents::Mouse(hWnd, event);
@@ -157,8 +158,8 @@ void CX11Host::CImpl::Handle(XEvent& event)
         return;
     switch (event.type) {
     case kXExpose:
-        CHostEvents::Expose(hWnd, CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                                        event.xexpose.y + event.xexpose.height));
+        CHostEvents::Expose(hWnd, LogicalRect(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                                    event.xexpose.y + event.xexpose.height)));
         return;
     case ConfigureNotify: {
         int x = event.xconfigure.x;
@@ -167,11 +168,19 @@ void CX11Host::CImpl::Handle(XEvent& event)
         Window child = 0;
         if (!event.xconfigure.send_event)
             XTranslateCoordinates(pDisplay, pNative->window, root, 0, 0, &x, &y, &child);
+        x = ToLogical(x, nScale);
+        y = ToLogical(y, nScale);
         pNative->rcScreen.MoveToXY(x, y);
         CHostEvents::Moved(hWnd, {x, y});
         return;
     }
-    case MapNotify: pNative->bMapped = true; return;
+    case MapNotify:
+        pNative->bMapped = true;
+        if (!pNative->strStartup.empty()) {
+            CompleteStartup(pNative->window, pNative->strStartup);
+            pNative->strStartup.clear();
+        }
+        return;
     case UnmapNotify: pNative->bMapped = false; return;
     case PropertyNotify:
         if (event.xproperty.atom == atoms[WM_STATE])
@@ -188,18 +197,25 @@ void CX11Host::CImpl::Handle(XEvent& event)
     }
     case EnterNotify:
         ReleaseStaleButtons(hWnd, event.xcrossing.state, event.xcrossing.x, event.xcrossing.y);
-        Mouse(hWnd, HostMouseKind::Move, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y, event.xcrossing.state);
+        Mouse(nScale, hWnd, HostMouseKind::Move, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y, event.xcrossing.state);
         return;
     case LeaveNotify:
         if (event.xcrossing.mode == NotifyNormal && !hMoving)
-            Mouse(hWnd, HostMouseKind::Leave, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y, event.xcrossing.state);
+            Mouse(nScale, hWnd, HostMouseKind::Leave, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y, event.xcrossing.state);
         return;
     case KeyPress:
     case KeyRelease: OnKey(hWnd, event.xkey); return;
+    case FocusIn:
+        if (event.xfocus.mode != NotifyGrab)
+            SetUrgent(*pNative, false);
+        return;
     case ClientMessage:
-        if (event.xclient.message_type == atoms[WM_PROTOCOLS] &&
-            static_cast<Atom>(event.xclient.data.l[0]) == atoms[WM_DELETE_WINDOW])
+        if (event.xclient.message_type != atoms[WM_PROTOCOLS])
+            return;
+        if (static_cast<Atom>(event.xclient.data.l[0]) == atoms[WM_DELETE_WINDOW])
             CHostEvents::Close(hWnd);
+        else if (static_cast<Atom>(event.xclient.data.l[0]) == atoms[WM_TAKE_FOCUS] && pNative->bMapped)
+            XSetInputFocus(pDisplay, pNative->window, RevertToParent, static_cast<Time>(event.xclient.data.l[1]));
         return;
     default: return;
     }
@@ -225,9 +241,14 @@ void CX11Host::CImpl::OnStateChanged(HWND hWnd, CNative& native)
 
 void CX11Host::CImpl::OnButton(HWND hWnd, const XButtonEvent& event)
 {
+    const CNative* pNative = Find(hWnd);
     lastTime = event.time;
     ptLastRoot = {event.x_root, event.y_root};
     const bool bPress = event.type == ButtonPress;
+    if (hMoveAsked)
+        CancelAskedMove(event);
+    if (!bPress && event.button == Button1)
+        hMovePending = nullptr;
     if (hMoving && !bPress) {
         // The end of a move that followed the pointer; the release itself reaches the window.
         if (CNative* pMoving = Find(hMoving))
@@ -237,7 +258,7 @@ void CX11Host::CImpl::OnButton(HWND hWnd, const XButtonEvent& event)
     }
     if (event.button == Button4 || event.button == Button5) {
         if (bPress)
-            Mouse(hWnd, HostMouseKind::Wheel, HostMouseButton::None, event.x, event.y, event.state,
+            Mouse(nScale, hWnd, HostMouseKind::Wheel, HostMouseButton::None, event.x, event.y, event.state,
                   event.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
         return;
     }
@@ -248,7 +269,11 @@ void CX11Host::CImpl::OnButton(HWND hWnd, const XButtonEvent& event)
         nButtonsDown |= ButtonFlag(button);
     else
         nButtonsDown &= ~ButtonFlag(button);
-    Mouse(hWnd, bPress ? HostMouseKind::ButtonDown : HostMouseKind::ButtonUp, button, event.x, event.y, event.state);
+    // A click gives the window the keyboard, also where the window manager leaves that to the
+    // window (XWayland's, a locally active client's).
+    if (bPress && pNative && !pNative->bOverride)
+        XSetInputFocus(pDisplay, pNative->window, RevertToParent, event.time);
+    Mouse(nScale, hWnd, bPress ? HostMouseKind::ButtonDown : HostMouseKind::ButtonUp, button, event.x, event.y, event.state);
 }
 
 void CX11Host::CImpl::OnMotion(HWND hWnd, CNative& native, const XMotionEvent& event)
@@ -259,8 +284,12 @@ void CX11Host::CImpl::OnMotion(HWND hWnd, CNative& native, const XMotionEvent& e
         FollowPointer(hWnd, native, event.x_root, event.y_root);
         return;
     }
+    if (PendingMoveMotion(hWnd, event))
+        return;
+    if (hMoveAsked && !(event.state & Button1Mask))
+        hMoveAsked = nullptr;
     ReleaseStaleButtons(hWnd, event.state, event.x, event.y);
-    Mouse(hWnd, HostMouseKind::Move, HostMouseButton::None, event.x, event.y, event.state);
+    Mouse(nScale, hWnd, HostMouseKind::Move, HostMouseButton::None, event.x, event.y, event.state);
 }
 
 void CX11Host::CImpl::ReleaseStaleButtons(HWND hWnd, unsigned int nState, int x, int y)
@@ -276,7 +305,7 @@ void CX11Host::CImpl::ReleaseStaleButtons(HWND hWnd, unsigned int nState, int x,
     for (const auto& button : buttons) {
         if ((nButtonsDown & button.nFlag) && !(nState & button.nMask)) {
             nButtonsDown &= ~button.nFlag;
-            Mouse(hWnd, HostMouseKind::ButtonUp, button.button, x, y, nState);
+            Mouse(nScale, hWnd, HostMouseKind::ButtonUp, button.button, x, y, nState);
         }
     }
 }

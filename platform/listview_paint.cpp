@@ -93,6 +93,20 @@ void DrawItem(HWND hWnd, CDC& dc, CListViewState& state, int nItem, bool bNotify
         CustomDraw(hWnd, dc, CDDS_ITEMPOSTPAINT, rcRow, nItem, 0, nItemState, clrText, clrTextBk, item.lParam);
 }
 
+// On the focused row, or around the rows area while no row has the focus, once the keyboard is in use.
+void DrawFocusMark(HWND hWnd, CDC& dc, CListViewState& state)
+{
+    if (!CWnd::GetFocus() || CWnd::GetFocus()->m_hWnd != hWnd || ::SendMessage(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+        return;
+    const CRect rcArea = RowsArea(hWnd, state);
+    CRect rcMark = rcArea;
+    if (state.nFocus >= 0 && state.nFocus < static_cast<int>(state.items.size())) {
+        const CRect rcRow = ItemBounds(hWnd, state, state.nFocus);
+        rcMark = CRect(rcRow.left, rcRow.top, std::min(rcRow.right, rcArea.right), rcRow.bottom);
+    }
+    dc.DrawFocusRect(&rcMark);
+}
+
 void DrawGridLines(HWND hWnd, CDC& dc, CListViewState& state, int nFirst, int nLast)
 {
     if (!(state.dwExStyle & LVS_EX_GRIDLINES) || nFirst >= nLast)
@@ -137,6 +151,7 @@ void PaintList(HWND hWnd, CListViewState& state)
             return;
     }
     DrawGridLines(hWnd, dc, state, nFirst, std::min(nLast, static_cast<int>(state.items.size())));
+    DrawFocusMark(hWnd, dc, state);
     if (nAnswer & CDRF_NOTIFYPOSTPAINT)
         CustomDraw(hWnd, dc, CDDS_POSTPAINT, rcClient, 0, 0, 0, clrText, clrTextBk, 0);
 }

@@ -39,6 +39,9 @@ constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// Whether the window's top-level window shows focus marks: UISF_HIDEFOCUS until the keyboard is used.
+constexpr UINT WM_QUERYUISTATE = 0x0129;
+constexpr LRESULT UISF_HIDEFOCUS = 0x1;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
@@ -313,6 +316,7 @@ constexpr UINT ODS_GRAYED = 0x0002;
 constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 
 // Common notifications (WM_NOTIFY codes) and custom draw.
 constexpr UINT NM_FIRST = 0;

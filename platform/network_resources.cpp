@@ -58,7 +58,16 @@ std::vector<NetworkResource> NetworkResourcesFrom(const std::vector<std::string>
 
 std::vector<NetworkResource> ListNetworkResources()
 {
-    return NetworkResourcesFrom(ListGvfsMountRootUris(), ReadMountInfo());
+    const std::vector<GvfsMount> mounts = ListGvfsMounts();
+    std::vector<std::string> uris;
+    for (const GvfsMount& mount : mounts)
+        uris.push_back(mount.strRootUri);
+    std::vector<NetworkResource> resources = NetworkResourcesFrom(uris, ReadMountInfo());
+    for (NetworkResource& resource : resources)
+        for (const GvfsMount& mount : mounts)
+            if (resource.nKind == NetworkResourceKind::GvfsMount && resource.strLocalName == mount.strRootUri)
+                resource.strDisplayName = mount.strName;
+    return resources;
 }
 
 std::vector<NetworkResource> ListMappedDrives()

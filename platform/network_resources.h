@@ -20,6 +20,8 @@ struct NetworkResource {
     std::string strRemoteHost;
     // The GVfs root URI, or the kernel mount point (the "drive letter").
     std::string strLocalName;
+    // A GVfs mount's name as file managers show it ("share on 192.168.1.5"); empty otherwise.
+    std::string strDisplayName{};
 };
 
 // The resource of a GVfs mount's root URI; nothing unless it is an smb:// URI.

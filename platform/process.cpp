@@ -2,12 +2,15 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -48,11 +51,15 @@ bool PrepareAttributes(posix_spawnattr_t& attributes)
         posix_spawnattr_setsigdefault(&attributes, &allSignals) == 0;
 }
 
-bool PrepareStreams(posix_spawn_file_actions_t& actions)
+// nErrorFd: where its standard error goes (-1: /dev/null).
+bool PrepareStreams(posix_spawn_file_actions_t& actions, int nErrorFd = -1)
 {
     for (int nFd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         int nMode = nFd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
-        if (posix_spawn_file_actions_addopen(&actions, nFd, "/dev/null", nMode, 0) != 0)
+        const int nAction = nFd == STDERR_FILENO && nErrorFd >= 0
+            ? posix_spawn_file_actions_adddup2(&actions, nErrorFd, nFd)
+            : posix_spawn_file_actions_addopen(&actions, nFd, "/dev/null", nMode, 0);
+        if (nAction != 0)
             return false;
     }
     // Descriptors opened without close-on-exec (by a library, say) stay with us.
@@ -86,11 +93,16 @@ std::string FindProgram(std::string_view strName)
     return FindProgramInPath(strName, szPath ? std::string_view(szPath) : kDefaultPath);
 }
 
-pid_t StartHiddenCommand(const std::vector<std::string>& args)
+namespace {
+
+// Starts the program; -1 with the reason in nError when it cannot.
+pid_t Spawn(const std::vector<std::string>& args, int nErrorFd, int& nError)
 {
+    nError = EINVAL;
     if (args.empty())
         return -1;
     std::string program = FindProgram(args[0]);
+    nError = ENOENT;
     if (program.empty())
         return -1;
     std::vector<char*> argv;
@@ -103,14 +115,84 @@ pid_t StartHiddenCommand(const std::vector<std::string>& args)
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_init(&actions);
     pid_t nPid = -1;
-    if (PrepareAttributes(attributes) && PrepareStreams(actions) &&
-        posix_spawn(&nPid, program.c_str(), &actions, &attributes, argv.data(), environ) != 0)
+    nError = EINVAL;
+    if (PrepareAttributes(attributes) && PrepareStreams(actions, nErrorFd))
+        nError = posix_spawn(&nPid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    if (nError != 0)
         nPid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    return nPid;
+}
+
+constexpr std::size_t kMaxErrorOutput = 64 * 1024;
+
+// Reaps the child, then reads what it wrote on standard error. The stream is a memory file, not a
+// pipe: what it starts (a browser) may keep writing long after it ended, and must never block.
+void Watch(pid_t nPid, int nErrorFd, CommandOutcome outcome, const std::function<void(CommandOutcome)>& onEnd)
+{
+    int nStatus = 0;
+    while (waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) { }
+    if (WIFEXITED(nStatus))
+        outcome.nExitStatus = WEXITSTATUS(nStatus);
+    else if (WIFSIGNALED(nStatus))
+        outcome.nSignal = WTERMSIG(nStatus);
+    outcome.strErrorOutput.resize(kMaxErrorOutput);
+    ssize_t nRead;
+    while ((nRead = pread(nErrorFd, outcome.strErrorOutput.data(), kMaxErrorOutput, 0)) < 0 && errno == EINTR) { }
+    outcome.strErrorOutput.resize(static_cast<std::size_t>(std::max<ssize_t>(nRead, 0)));
+    close(nErrorFd);
+    onEnd(std::move(outcome));
+}
+
+} // namespace
+
+pid_t StartHiddenCommand(const std::vector<std::string>& args)
+{
+    int nError = 0;
+    const pid_t nPid = Spawn(args, -1, nError);
     if (nPid > 0)
         ReapWhenDone(nPid);
     return nPid;
+}
+
+pid_t StartWatchedCommand(const std::vector<std::string>& args, std::function<void(CommandOutcome)> onEnd)
+{
+    CommandOutcome outcome;
+    outcome.args = args;
+    const int nErrorFd = memfd_create("velk-command-errors", MFD_CLOEXEC);
+    if (nErrorFd < 0) {
+        outcome.nStartError = errno;
+        onEnd(std::move(outcome));
+        return -1;
+    }
+    const pid_t nPid = Spawn(args, nErrorFd, outcome.nStartError);
+    if (nPid <= 0) {
+        close(nErrorFd);
+        onEnd(std::move(outcome));
+        return -1;
+    }
+    outcome.bStarted = true;
+    try {
+        std::thread(Watch, nPid, nErrorFd, std::move(outcome), std::move(onEnd)).detach();
+    } catch (const std::system_error&) {
+        // Without a thread of its own it is still reaped; its end goes unheard.
+        close(nErrorFd);
+        ReapWhenDone(nPid);
+    }
+    return nPid;
+}
+
+pid_t OpenWithDefaultHandler(std::string_view strTarget, std::function<void(CommandOutcome)> onEnd)
+{
+    if (strTarget.empty() || strTarget.front() == '-') {
+        CommandOutcome outcome;
+        outcome.args = {"xdg-open", std::string(strTarget)};
+        outcome.nStartError = EINVAL;
+        onEnd(std::move(outcome));
+        return -1;
+    }
+    return StartWatchedCommand({"xdg-open", std::string(strTarget)}, std::move(onEnd));
 }
 
 pid_t OpenWithDefaultHandler(std::string_view strTarget)

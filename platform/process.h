@@ -2,6 +2,7 @@
 // from a device is exactly one argument whatever it holds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -25,3 +26,26 @@ pid_t StartHiddenCommand(const std::vector<std::string>& args);
 // hidden command. An empty target or one that starts with '-' (it would read as an option) is
 // refused. The process id of xdg-open, or -1.
 pid_t OpenWithDefaultHandler(std::string_view strTarget);
+
+// How a watched command ended.
+struct CommandOutcome {
+    std::vector<std::string> args;
+    // False when the program is missing or could not be started; nStartError says why.
+    bool bStarted = false;
+    int nStartError = 0;
+    // Its exit status when it exited, else -1; the signal that ended it, else 0.
+    int nExitStatus = -1;
+    int nSignal = 0;
+    // What it wrote on standard error (its first 64 KiB).
+    std::string strErrorOutput;
+
+    bool Succeeded() const { return bStarted && nSignal == 0 && nExitStatus == 0; }
+};
+
+// StartHiddenCommand whose end is heard: its standard error is kept, and onEnd gets the outcome
+// on a thread of ours once it has ended, or at once on this thread when it could not start. The
+// process id, or -1.
+pid_t StartWatchedCommand(const std::vector<std::string>& args, std::function<void(CommandOutcome)> onEnd);
+
+// OpenWithDefaultHandler, watched. A refused target is an outcome that did not start (EINVAL).
+pid_t OpenWithDefaultHandler(std::string_view strTarget, std::function<void(CommandOutcome)> onEnd);

@@ -38,7 +38,8 @@ CRemoteWindow::~CRemoteWindow()
 }
 
 CRemoteWindow::CRemoteWindow(CRemoteWindow&& other) noexcept
-    : nFd(std::exchange(other.nFd, -1)), strTitle(std::move(other.strTitle))
+    : nFd(std::exchange(other.nFd, -1)), strTitle(std::move(other.strTitle)),
+      strActivationToken(std::move(other.strActivationToken))
 {
 }
 
@@ -48,6 +49,7 @@ CRemoteWindow& CRemoteWindow::operator=(CRemoteWindow&& other) noexcept
         Close();
         nFd = std::exchange(other.nFd, -1);
         strTitle = std::move(other.strTitle);
+        strActivationToken = std::move(other.strActivationToken);
     }
     return *this;
 }
@@ -84,7 +86,7 @@ std::optional<LRESULT> CRemoteWindow::SendMessage(UINT nMsg, WPARAM wParam, LPAR
     if (!IsValid())
         return std::nullopt;
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::string request = EncodeWindowRequest({nMsg, wParam, lParam, strTitle});
+    std::string request = EncodeWindowRequest({nMsg, wParam, lParam, strTitle, strActivationToken});
     if (send(nFd, request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {
         Close();

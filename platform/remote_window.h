@@ -25,6 +25,9 @@ public:
     static CRemoteWindow FindWindow(std::string_view strTitle, const std::string& strFolder);
 
     bool IsValid() const { return nFd >= 0; }
+    // A launcher's startup token that goes with the messages sent from now on, so that the owner
+    // may come to the front (LauncherStartupToken); empty for none.
+    void SetActivationToken(std::string strToken) { strActivationToken = std::move(strToken); }
 
     // Sends a message and waits for the result that the owner's GUI thread produces, at most
     // timeout long; nothing when it cannot be delivered, the window is gone or the wait runs out.
@@ -37,4 +40,5 @@ private:
 
     int nFd = -1;
     std::string strTitle;
+    std::string strActivationToken;
 };

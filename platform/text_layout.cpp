@@ -121,6 +121,8 @@ void CTextLayout::Trim()
 
 int CTextLayout::LineCount() const { return pango_layout_get_line_count(m_pLayout); }
 
+std::string CTextLayout::Text() const { return m_bEmpty ? std::string() : pango_layout_get_text(m_pLayout); }
+
 CTextBox CTextLayout::Box(double x, double y) const
 {
     if (m_bEmpty)
@@ -138,7 +140,30 @@ CTextBox CTextLayout::Box(double x, double y) const
     }
     const double dSpace = m_spec.dHeight > 0 ? m_spec.dHeight - box.height : -box.height;
     box.y = m_spec.nVertical == 1 ? y + dSpace / 2 : m_spec.nVertical == 2 ? y + dSpace : y;
+    if (m_spec.dHeight > 0) {
+        // Pixels are whole: the ink is kept inside whole rows, the top row first.
+        PangoRectangle ink;
+        pango_layout_get_extents(m_pLayout, &ink, nullptr);
+        const double dInkTop = Units(ink.y - logical.y);
+        const double dInkBottom = dInkTop + Units(ink.height);
+        const double dBottom = y + m_spec.dHeight;
+        if (box.y + dInkBottom > dBottom)
+            box.y = dBottom - dInkBottom;
+        if (box.y + dInkTop < y)
+            box.y = y - dInkTop;
+    }
     return box;
+}
+
+CTextBox CTextLayout::Ink(double x, double y) const
+{
+    if (m_bEmpty)
+        return {x, y, 0, 0};
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_get_extents(m_pLayout, &ink, &logical);
+    const CTextBox box = Box(x, y);
+    return {box.x + Units(ink.x - logical.x), box.y + Units(ink.y - logical.y), Units(ink.width), Units(ink.height)};
 }
 
 void CTextLayout::Draw(cairo_t* pContext, double x, double y) const

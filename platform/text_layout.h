@@ -41,9 +41,15 @@ public:
     CTextLayout& operator=(const CTextLayout&) = delete;
 
     // Where the text lies for a layout rectangle whose top-left corner is (x, y).
+    // Within a rectangle of a given height, the line moves so that the ink of its glyphs
+    // (descenders, accents) stays inside, as far as the ink fits at all.
     CTextBox Box(double x, double y) const;
+    // Where the ink of the glyphs lies when drawn for that rectangle.
+    CTextBox Ink(double x, double y) const;
     void Draw(cairo_t* pContext, double x, double y) const;
     int LineCount() const;
+    // The text as it shows, after any trimming.
+    std::string Text() const;
 
 private:
     void Build(const std::string& strText);

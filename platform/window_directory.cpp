@@ -126,8 +126,10 @@ void CWindowDirectory::ServeConnection(Connection connection, const PFN_WINDOW_M
     WindowReply reply;
     const Entry* pEntry = FindEntryByKey(connection.nKey);
     if (pEntry && pEntry->strTitle == request->strTitle) {
+        strActivationToken = request->strActivationToken;
         reply.nResult =
             pfnHandler(connection.nKey, request->nMsg, request->wParam, request->lParam);
+        strActivationToken.clear();
         reply.nStatus = WindowReplyStatus::Handled;
     }
     // The handler may have withdrawn the window, and a new socket may have taken the number.

@@ -47,6 +47,8 @@ public:
     // to pfnHandler and writes the handler's result back. The handler may publish and withdraw.
     // Unknown descriptors are ignored.
     void Dispatch(int nFd, const PFN_WINDOW_MESSAGE& pfnHandler);
+    // Inside a handler: the launcher's startup token that came with the message (empty: none).
+    const std::string& ActivationToken() const { return strActivationToken; }
 
 private:
     struct Entry {
@@ -75,4 +77,5 @@ private:
     std::vector<Entry> entries;
     std::vector<Connection> connections;
     std::uint64_t nNextConnectionId = 1;
+    std::string strActivationToken;
 };

@@ -12,7 +12,7 @@ constexpr char kRequestMagic[4] = {'V', 'W', 'Q', '1'};
 constexpr char kReplyMagic[4] = {'V', 'W', 'R', '1'};
 constexpr std::size_t kRequestHeaderBytes = 28;
 constexpr std::size_t kReplyBytes = 16;
-static_assert(kMaxWindowRequestBytes == kRequestHeaderBytes + kMaxWindowTitleBytes);
+static_assert(kMaxWindowRequestBytes == kRequestHeaderBytes + kMaxWindowTitleBytes + 4 + kMaxActivationTokenBytes);
 
 template <typename T> void Append(std::string& out, T value)
 {
@@ -39,6 +39,11 @@ std::string EncodeWindowRequest(const WindowRequest& request)
     Append<std::int64_t>(out, request.lParam);
     Append<std::uint32_t>(out, static_cast<std::uint32_t>(title.size()));
     out += title;
+    // The token follows the title only when there is one, so a request without one stays as before.
+    if (!request.strActivationToken.empty() && request.strActivationToken.size() <= kMaxActivationTokenBytes) {
+        Append<std::uint32_t>(out, static_cast<std::uint32_t>(request.strActivationToken.size()));
+        out += request.strActivationToken;
+    }
     return out;
 }
 
@@ -48,13 +53,24 @@ std::optional<WindowRequest> ParseWindowRequest(std::string_view bytes)
         bytes.substr(0, 4) != std::string_view(kRequestMagic, 4))
         return std::nullopt;
     std::uint32_t nTitleBytes = Read<std::uint32_t>(bytes, 24);
-    if (nTitleBytes > kMaxWindowTitleBytes || bytes.size() != kRequestHeaderBytes + nTitleBytes)
+    if (nTitleBytes > kMaxWindowTitleBytes || bytes.size() < kRequestHeaderBytes + nTitleBytes)
         return std::nullopt;
+    std::string_view rest = bytes.substr(kRequestHeaderBytes + nTitleBytes);
+    std::string_view token;
+    if (!rest.empty()) {
+        if (rest.size() < 4)
+            return std::nullopt;
+        const std::uint32_t nTokenBytes = Read<std::uint32_t>(rest, 0);
+        if (nTokenBytes == 0 || nTokenBytes > kMaxActivationTokenBytes || rest.size() != 4 + nTokenBytes)
+            return std::nullopt;
+        token = rest.substr(4);
+    }
     WindowRequest request;
     request.nMsg = Read<std::uint32_t>(bytes, 4);
     request.wParam = static_cast<WPARAM>(Read<std::uint64_t>(bytes, 8));
     request.lParam = static_cast<LPARAM>(Read<std::int64_t>(bytes, 16));
-    request.strTitle = bytes.substr(kRequestHeaderBytes);
+    request.strTitle = bytes.substr(kRequestHeaderBytes, nTitleBytes);
+    request.strActivationToken = token;
     return request;
 }
 

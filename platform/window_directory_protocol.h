@@ -19,6 +19,9 @@ struct WindowRequest {
     // The title the sender looked for; the owner answers only for a window of exactly this title,
     // since socket names are hashes of titles.
     std::string strTitle;
+    // The launcher's startup token of the sending process, so the owner may come to the front
+    // with the user's consent (empty: none).
+    std::string strActivationToken;
 };
 
 enum class WindowReplyStatus : std::uint32_t {
@@ -32,9 +35,11 @@ struct WindowReply {
 };
 
 // The largest request a reader must accept.
-constexpr std::size_t kMaxWindowRequestBytes = 28 + kMaxWindowTitleBytes;
+constexpr std::size_t kMaxActivationTokenBytes = 512;
+constexpr std::size_t kMaxWindowRequestBytes = 28 + kMaxWindowTitleBytes + 4 + kMaxActivationTokenBytes;
 
-// The bytes of a request; its title is cut to kMaxWindowTitleBytes.
+// The bytes of a request; its title is cut to kMaxWindowTitleBytes, and a token longer than
+// kMaxActivationTokenBytes is left out (a cut token would be useless).
 std::string EncodeWindowRequest(const WindowRequest& request);
 // The request in the bytes, or nothing when they are not exactly one well-formed request.
 std::optional<WindowRequest> ParseWindowRequest(std::string_view bytes);

@@ -183,6 +183,7 @@ bool CWindowSystem::KeyMessage(const CRawInput& input, MSG& msg)
         m_keysDown.erase(event.nVirtualKey);
     m_nModifiers = (m_keysDown.count(VK_SHIFT) ? MK_SHIFT : 0) | (m_keysDown.count(VK_CONTROL) ? MK_CONTROL : 0);
     HWND hTarget = Find(m_hFocus) ? m_hFocus : Find(m_hActive) ? m_hActive : input.hTopLevel;
+    ShowFocusCuesFor(event, hTarget);
     msg = MSG{hTarget, event.bDown ? WM_KEYDOWN : WM_KEYUP, event.nVirtualKey,
               event.bDown ? LPARAM{1} : LPARAM{static_cast<LPARAM>(0xC0000001u)},
               static_cast<DWORD>(Now().count()), m_ptCursor};
@@ -194,6 +195,19 @@ bool CWindowSystem::KeyMessage(const CRawInput& input, MSG& msg)
         }
     }
     return true;
+}
+
+void CWindowSystem::ShowFocusCuesFor(const CHostKeyEvent& event, HWND hTarget)
+{
+    // As on other desktops, focus marks stay hidden until the keyboard moves the focus.
+    const bool bNavigation = event.nVirtualKey == VK_TAB || (event.nVirtualKey >= VK_LEFT && event.nVirtualKey <= VK_DOWN);
+    CWindowRecord* pTarget = Find(hTarget);
+    CWindowRecord* pTop = pTarget ? TopLevelOf(pTarget) : nullptr;
+    if (!event.bDown || !bNavigation || !pTop || pTop->bFocusCues)
+        return;
+    pTop->bFocusCues = true;
+    if (CWindowRecord* pFocus = Find(m_hFocus))
+        InvalidateClient(pFocus, nullptr, false);
 }
 
 HWND CWindowSystem::SetFocus(HWND hWnd)

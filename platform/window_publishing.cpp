@@ -68,7 +68,13 @@ void CWindowSystem::ServeDescriptor(int nFd)
         // Floating popups (tooltips) take pointers in their private messages too.
         if (!pRecord || pRecord->IsChild() || (pRecord->nClassStyle & CS_DROPSHADOW) || !IsRemoteMessage(nMsg))
             return LRESULT{0};
-        return Send(hWnd, nMsg, wParam, lParam);
+        if (!m_pHost)
+            return Send(hWnd, nMsg, wParam, lParam);
+        m_pHost->OfferActivation(hWnd, m_pDirectory->ActivationToken(), true);
+        const LRESULT nResult = Send(hWnd, nMsg, wParam, lParam);
+        if (m_pHost)
+            m_pHost->OfferActivation(hWnd, {}, false);
+        return nResult;
     });
 }
 

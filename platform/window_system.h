@@ -52,6 +52,7 @@ struct CWindowRecord {
     HICON hIconSmall = nullptr;
     bool bIconic = false;
     bool bDestroying = false;
+    bool bFocusCues = false;             // top level: the keyboard was used, focus marks show
 
     CRegion damage;                      // client coordinates
     bool bErase = false;
@@ -200,6 +201,7 @@ private:
     HWND HitTest(HWND hWnd, POINT ptFrame, LRESULT& nHit);
     bool MouseMessage(const CRawInput& input, MSG& msg);
     bool KeyMessage(const CRawInput& input, MSG& msg);
+    void ShowFocusCuesFor(const CHostKeyEvent& event, HWND hTarget);
     void UpdateLeaveTracking(HWND hUnder, bool bInClient);
     void RelayMouse(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void ForgetObservers(HWND hWnd);

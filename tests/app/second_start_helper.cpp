@@ -1,5 +1,6 @@
 // A start of the application whose search and window are inert: it prints "ended:" followed by
-// what start-up did (" window", " start search", ...) and waits for its input to close.
+// what start-up did (" window", " start search", ...) and waits for its input to close. What it
+// says on standard error comes on its output too; it ends with the start-up's exit status.
 #include "app/dravonel_app.h"
 
 #include <cstdio>
@@ -26,12 +27,13 @@ protected:
 
 int main()
 {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
     CInertApp app;
     app.InitInstance();
-    app.ExitInstance();
+    const int nExitCode = app.ExitInstance();
     std::printf("ended:%s\n", app.strEvents.c_str());
     std::fflush(stdout);
     char c;
     while (read(STDIN_FILENO, &c, 1) > 0) { }
-    return 0;
+    return nExitCode;
 }

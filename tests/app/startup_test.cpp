@@ -281,6 +281,31 @@ std::string SecondStartProgram()
     return std::string(VELK_BIN_DIR) + "/velk_app_second_start";
 }
 
+TEST_F(StartUpTest, AReadOnlyDataHomeIsNamedWithTheReasonAndTheExitStatusIsNotZero)
+{
+    // Root writes anywhere a mode allows nothing; for it the folder is a read-only mount.
+    const bool bRoot = geteuid() == 0;
+    std::vector<std::string> args{SecondStartProgram()};
+    if (bRoot)
+        args = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                "mount -t tmpfs -o ro velk-read-only \"$1\" && exec \"$0\"", SecondStartProgram(), Root()};
+    else
+        chmod(Root().c_str(), 0555);
+    CChildProcess start(args);
+    const std::string strFirst = start.ReadLine();
+    if (strFirst.empty()) {
+        start.CloseInputAndWait();
+        GTEST_SKIP() << "no read-only folder can be made here";
+    }
+    EXPECT_EQ(strFirst, "Failed to create the configuration file!");
+    const std::string strSecond = start.ReadLine();
+    EXPECT_TRUE(strSecond.starts_with(DataFolder() + ": ")) << strSecond;
+    EXPECT_NE(strSecond.find(bRoot ? "Read-only file system" : "Permission denied"), std::string::npos) << strSecond;
+    EXPECT_EQ(start.ReadLine(), "ended:");
+    EXPECT_NE(start.CloseInputAndWait(), 0);
+    chmod(Root().c_str(), 0700);
+}
+
 using SecondStartTest = AppTest;
 
 TEST_F(SecondStartTest, ASecondStartOnlyBringsTheRunningWindowForward)

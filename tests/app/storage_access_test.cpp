@@ -40,9 +40,12 @@ public:
     }
 };
 
-NetworkResource Gvfs(const std::string& strUri)
+// A GVfs mount named as GVfs names a share: "share on server".
+NetworkResource Gvfs(const std::string& strUri, const std::string& strName = {})
 {
-    return *GvfsResourceFromRootUri(strUri);
+    NetworkResource resource = *GvfsResourceFromRootUri(strUri);
+    resource.strDisplayName = strName;
+    return resource;
 }
 
 NetworkResource Kernel(const std::string& strSource, const std::string& strMountPoint)
@@ -61,10 +64,10 @@ CFakeDesktop CrowdedDesktop()
         Kernel("//10.192.168.1.1/x", "/mnt/x"),
     };
     desktop.connections = {
-        Gvfs("smb://192.168.1.100/music/"),
-        Gvfs("smb://192.168.1.1/public/"),
-        Gvfs("smb://192.168.1.10/public/"),
-        Gvfs("smb://192.168.1.1/"),
+        Gvfs("smb://192.168.1.100/music/", "music on 192.168.1.100"),
+        Gvfs("smb://192.168.1.1/public/", "public on 192.168.1.1"),
+        Gvfs("smb://192.168.1.10/public/", "public on 192.168.1.10"),
+        Gvfs("smb://192.168.1.1/", "Windows shares on 192.168.1.1"),
     };
     desktop.connections.insert(desktop.connections.end(), desktop.drives.begin(), desktop.drives.end());
     desktop.windows = {
@@ -74,6 +77,9 @@ CFakeDesktop CrowdedDesktop()
         {14, "Nemo", "Documents"},
         {15, "firefox", "192.168.1.1 - Mozilla Firefox"},
         {16, "Caja", "192.168.1.100"},
+        {17, "Nemo", "backup 192.168.1.1"},
+        {18, "Nautilus", "Windows shares on 192.168.1.1"},
+        {19, "Thunar", "photos on 192.168.1.1"},
     };
     return desktop;
 }
@@ -84,7 +90,8 @@ TEST_F(StorageTest, OnlyWhatBelongsToExactlyTheDeviceIsClosedAndItsShareRootOpen
 {
     CFakeDesktop desktop = CrowdedDesktop();
     EXPECT_TRUE(OpenDeviceStorage("192.168.1.1", desktop));
-    EXPECT_EQ(desktop.closed, (std::vector<unsigned long>{11, 13}));
+    // A local folder named after the address (17) stays, as does a share not mounted now (19).
+    EXPECT_EQ(desktop.closed, (std::vector<unsigned long>{11, 13, 18}));
     // GVfs connections, then the kernel mounts (each once, the latest first), then the share.
     EXPECT_EQ(Recorded(5), (std::vector<std::string>{
                                "gio [mount] [-u] [smb://192.168.1.1/public/]",
@@ -94,6 +101,32 @@ TEST_F(StorageTest, OnlyWhatBelongsToExactlyTheDeviceIsClosedAndItsShareRootOpen
                                "xdg-open [smb://192.168.1.1/]",
                            }));
     EXPECT_EQ(ShareOpener().GetPath(), "smb://192.168.1.1/");
+}
+
+TEST(ShareWindowTitleTest, OnlyTitlesOfTheDevicesSharesCount)
+{
+    const std::vector<std::string> names{"public on 192.168.1.2"};
+    const struct {
+        const char* szTitle;
+        bool bShare;
+    } cases[] = {
+        {"smb://192.168.1.2/", true},
+        {"smb://192.168.1.2", true},
+        {"SMB://192.168.1.2/public/docs - File Manager", true},
+        {"smb://guest@192.168.1.2/public/", true},
+        {"smb://192.168.1.2:445/public/", true},
+        {"public on 192.168.1.2", true},
+        {"public on 192.168.1.2 - Dolphin", true},
+        {"smb://192.168.1.25/", false},
+        {"smb://10.192.168.1.2/", false},
+        {"public on 192.168.1.25", false},
+        {"backup 192.168.1.2", false},
+        {"192.168.1.2", false},
+        {"/home/me/smb 192.168.1.2", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TitleShowsDeviceShare(c.szTitle, "192.168.1.2", names), c.bShare) << c.szTitle;
 }
 
 TEST_F(StorageTest, WithNothingConnectedOnlyTheShareRootOpens)

@@ -124,7 +124,7 @@ TEST_F(LayoutFrameLoad, LooksUpStringsAndControlDescriptions)
     CBasicLayoutFrame frame;
     frame.LoadLayout(kRelativePath, 201, "Standard");
     EXPECT_EQ(frame.GetLayoutString("SEARCH_DEVICE_LIST_ITEM_IP"), "IP Address");
-    EXPECT_EQ(frame.GetLayoutString("SEARCH_DEVICE_WATI_TIME_WARNING"), "Searching new devices,please wait");
+    EXPECT_EQ(frame.GetLayoutString("SEARCH_DEVICE_WATI_TIME_WARNING"), "Searching new devices, please wait");
     EXPECT_EQ(frame.GetLayoutString("search_device_list_item_ip"), "");
     EXPECT_EQ(frame.GetLayoutString("SEARCH_DEVICE_LIST_ITEM"), "");
 

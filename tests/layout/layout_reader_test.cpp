@@ -81,7 +81,7 @@ TEST_F(LayoutReader, ShippedEnglishStandard)
     EXPECT_EQ(description.rcPos, CRect(0, 0, 328, 245));
     EXPECT_EQ(ControlIDs(description),
               (std::vector<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109}));
-    EXPECT_EQ(description.mapControls.at(2106).rcPos, CRect(10, 194, 290, 209));
+    EXPECT_EQ(description.mapControls.at(2106).rcPos, CRect(10, 194, 318, 209));
     EXPECT_EQ(description.mapControls.at(2105).dwStyle, 0x50000001u);
     EXPECT_EQ(description.mapControls.at(2103).strBGImagePath,
               kTestDataRoot + "\\VELKSearchTools\\Picture\\close.png");
@@ -89,11 +89,11 @@ TEST_F(LayoutReader, ShippedEnglishStandard)
     const LayoutStringMap expected = {
         {"SEARCH_DEVICE_LIST_ITEM_NAME", "Host Name"},
         {"SEARCH_DEVICE_LIST_ITEM_IP", "IP Address"},
-        {"SEARCH_DEVICE_LIST_ITEM_TYPE", "Devcie Type"},
+        {"SEARCH_DEVICE_LIST_ITEM_TYPE", "Device Type"},
         {"SEARCH_DEVICE_LIST_HEADER_FONT_NAME", "Tahoma"},
         {"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE", "12"},
         {"SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "244,245,247"},
-        {"SEARCH_DEVICE_WATI_TIME_WARNING", "Searching new devices,please wait"},
+        {"SEARCH_DEVICE_WATI_TIME_WARNING", "Searching new devices, please wait"},
         {"SEARCH_DEVICE_CAUSE_NO_NETWORK", "No network connection found."},
         {"SEARCH_DEVICE_CAUSE_PORT_DENIED", "Port 67 not permitted (see setcap)."},
         {"SEARCH_DEVICE_CAUSE_PORT_IN_USE", "Port 67 is used by another program."},

@@ -25,12 +25,14 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
-// A program that appends its name and its arguments, one per field, to the log.
+// A program that appends its name and its arguments, one per field, to the log; the line is
+// written in one piece, so that a reader never sees a start without its arguments.
 void WriteStandIn(const fs::path& folder, const std::string& strName, const std::string& strLog)
 {
     const fs::path path = folder / strName;
     std::ofstream(path) << "#!/bin/sh\n"
-                           "{ printf '%s' \"$(basename \"$0\")\"; for a in \"$@\"; do printf ' %s' \"$a\"; done; echo; } >> '"
+                           "line=$(basename \"$0\"); for a in \"$@\"; do line=\"$line $a\"; done\n"
+                           "printf '%s\\n' \"$line\" >> '"
                         << strLog << "'\n";
     fs::permissions(path, fs::perms::owner_all);
 }
@@ -167,7 +169,10 @@ std::vector<std::string> MainWindowTest::StandInStarts(std::size_t nAtLeast, std
     std::vector<std::string> starts;
     for (;;) {
         starts.clear();
-        std::istringstream lines(ReadFile(m_strStartLog));
+        std::string strText = ReadFile(m_strStartLog);
+        // A line still being written is not a start yet.
+        strText.erase(strText.rfind('\n') == std::string::npos ? 0 : strText.rfind('\n') + 1);
+        std::istringstream lines(strText);
         for (std::string strLine; std::getline(lines, strLine);)
             starts.push_back(strLine);
         if (starts.size() >= nAtLeast || std::chrono::steady_clock::now() >= deadline)

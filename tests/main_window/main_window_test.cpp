@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, TheCountdownRunsFromTenToOneAndEndsAtTenSeconds)
     // No cause to name: the sentence after an empty search has its own test.
     pWindow->SetSearchDiagnosis({});
     EXPECT_EQ(pWindow->GetWindowText(), "VELK WIFI DISK");
-    const std::string strWait = "Searching new devices,please wait ";
+    const std::string strWait = "Searching new devices, please wait ";
     EXPECT_EQ(WaitText(), strWait + "10s...");
     EXPECT_TRUE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
     for (int nSeconds = 9; nSeconds >= 1; --nSeconds) {
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheModalRun)
 {
     pWindow = std::make_unique<CDravonelDlg>();
     pHost->Schedule(std::chrono::milliseconds(2500), [&] {
-        EXPECT_EQ(WaitText(), "Searching new devices,please wait 8s...");
+        EXPECT_EQ(WaitText(), "Searching new devices, please wait 8s...");
         ClickButton(IDC_CLOSE_BUTTON);
     });
     EXPECT_EQ(pWindow->DoModal(), IDCANCEL);
@@ -287,7 +287,7 @@ TEST_P(MainWindowBrokenLayoutTest, TheWindowStaysWithoutWorkingCommands)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MainWindowBrokenLayoutTest,
-    ::testing::Values(CBrokenLayout{"MissingAttribute", "CtrlPos=\"10,194,280,15\"", ""},
+    ::testing::Values(CBrokenLayout{"MissingAttribute", "CtrlPos=\"10,194,308,15\"", ""},
                       CBrokenLayout{"MissingWaitMessage", "CtrlID=\"2106\"", "CtrlID=\"2116\""}),
     [](const ::testing::TestParamInfo<CBrokenLayout>& info) { return std::string(info.param.szName); });
 
@@ -318,6 +318,75 @@ TEST_F(MainWindowTest, AMinimisedWindowPaintsItsIconInTheMiddle)
     EXPECT_NE(pHost->GetScreenPixel(pWindow.get(), points[0]), before[0]);
     for (std::size_t i = 1; i < points.size(); ++i)
         EXPECT_EQ(pHost->GetScreenPixel(pWindow.get(), points[i]), before[i]) << i;
+}
+
+// The window's pixels, row by row.
+std::vector<COLORREF> Pixels(const CHeadlessHost& host, CWnd* pWnd)
+{
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); ++x)
+            pixels.push_back(host.GetScreenPixel(pWnd, {x, y}));
+    return pixels;
+}
+
+// Where two pictures of the window differ, in the window's client coordinates.
+CRect ChangedArea(CWnd* pWnd, const std::vector<COLORREF>& before, const std::vector<COLORREF>& after)
+{
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    CRect rcChanged;
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * rc.Width() + x);
+            if (before[i] != after[i])
+                rcChanged = rcChanged.IsRectEmpty() ? CRect(x, y, x + 1, y + 1)
+                                                    : CRect(std::min<int>(rcChanged.left, x), std::min<int>(rcChanged.top, y),
+                                                            std::max<int>(rcChanged.right, x + 1), std::max<int>(rcChanged.bottom, y + 1));
+        }
+    return rcChanged;
+}
+
+TEST_F(MainWindowTest, TabShowsAFocusMarkThatMovesAndEscapeEnds)
+{
+    pWindow = std::make_unique<CDravonelDlg>();
+    std::vector<COLORREF> before;
+    std::vector<CRect> marked;
+    std::vector<HWND> focused;
+    auto inWindow = [&](CWnd* pControl) {
+        CRect rc;
+        pControl->GetWindowRect(&rc);
+        pWindow->ScreenToClient(&rc);
+        return rc;
+    };
+    // All before the first countdown tick, which changes the wait message.
+    HWND hClose = nullptr, hList = nullptr;
+    pHost->Schedule(std::chrono::milliseconds(100), [&] {
+        before = Pixels(*pHost, pWindow.get());
+        hClose = Control(IDC_CLOSE_BUTTON)->m_hWnd;
+        hList = Control(IDC_DEVICE_LIST)->m_hWnd;
+    });
+    for (int n = 0; n < 3; ++n) {
+        pHost->Schedule(std::chrono::milliseconds(200 + 200 * n), [&] { pHost->PressKey(VK_TAB, "\t"); });
+        pHost->Schedule(std::chrono::milliseconds(300 + 200 * n), [&] {
+            focused.push_back(CWnd::GetFocus() ? CWnd::GetFocus()->m_hWnd : nullptr);
+            marked.push_back(ChangedArea(pWindow.get(), before, Pixels(*pHost, pWindow.get())));
+            ASSERT_NE(CWnd::GetFocus(), nullptr);
+            const CRect rcControl = inWindow(CWnd::GetFocus());
+            // Only the focused control shows a change: its mark; the one before is as it was.
+            EXPECT_FALSE(marked.back().IsRectEmpty());
+            EXPECT_EQ(CRect::Intersection(marked.back(), rcControl), marked.back()) << marked.size();
+        });
+    }
+    pHost->Schedule(std::chrono::milliseconds(900), [&] { pHost->PressKey(VK_ESCAPE); });
+    EXPECT_EQ(pWindow->DoModal(), IDCANCEL);
+    ASSERT_EQ(focused.size(), 3u);
+    // The close button and the list take turns (the other buttons wait for the search or a row).
+    EXPECT_NE(focused[0], focused[1]);
+    EXPECT_EQ(focused[0], focused[2]);
+    EXPECT_THAT(focused, ::testing::UnorderedElementsAre(hClose, hList, focused[0]));
 }
 
 TEST_F(MainWindowTest, BringingToTheFrontRaisesWithoutMovingOrRestoring)

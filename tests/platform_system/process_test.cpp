@@ -3,7 +3,10 @@
 
 #include "test_support.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -109,6 +112,62 @@ TEST_F(ProcessTest, RefusesTargetsThatReadAsOptions)
     EXPECT_EQ(OpenWithDefaultHandler("--help"), -1);
     EXPECT_EQ(OpenWithDefaultHandler("-"), -1);
     EXPECT_EQ(OpenWithDefaultHandler(""), -1);
+}
+
+// The outcome a watched command's end handler gets, waited for.
+class COutcomeWait {
+public:
+    std::function<void(CommandOutcome)> Handler()
+    {
+        return [this](CommandOutcome outcome) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_outcome = std::move(outcome);
+            m_ended.notify_all();
+        };
+    }
+    std::optional<CommandOutcome> Get()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_outcome.has_value(); });
+        return m_outcome;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::optional<CommandOutcome> m_outcome;
+};
+
+TEST_F(ProcessTest, AWatchedCommandTellsHowItEndedAndWhatItSaidOnStandardError)
+{
+    WriteFileText(bin / "fails", "#!/bin/sh\necho \"no route to $1\" >&2\necho to-stdout\nexit 4\n", 0755);
+    WriteFileText(bin / "killed", "#!/bin/sh\nkill -TERM $$\n", 0755);
+    WriteFileText(bin / "works", "#!/bin/sh\nexit 0\n", 0755);
+    COutcomeWait failed, killed, worked, missing, refused;
+    EXPECT_GT(StartWatchedCommand({"fails", "smb://10.0.0.1/"}, failed.Handler()), 0);
+    EXPECT_GT(StartWatchedCommand({"killed"}, killed.Handler()), 0);
+    EXPECT_GT(StartWatchedCommand({"works"}, worked.Handler()), 0);
+    EXPECT_EQ(StartWatchedCommand({"velk-no-such-program"}, missing.Handler()), -1);
+    EXPECT_EQ(OpenWithDefaultHandler("--help", refused.Handler()), -1);
+
+    const std::optional<CommandOutcome> fail = failed.Get();
+    ASSERT_TRUE(fail.has_value());
+    EXPECT_TRUE(fail->bStarted);
+    EXPECT_FALSE(fail->Succeeded());
+    EXPECT_EQ(fail->nExitStatus, 4);
+    EXPECT_EQ(fail->strErrorOutput, "no route to smb://10.0.0.1/\n");
+    EXPECT_EQ(fail->args, (std::vector<std::string>{"fails", "smb://10.0.0.1/"}));
+    const std::optional<CommandOutcome> kill = killed.Get();
+    ASSERT_TRUE(kill.has_value());
+    EXPECT_EQ(kill->nSignal, SIGTERM);
+    EXPECT_FALSE(kill->Succeeded());
+    ASSERT_TRUE(worked.Get().has_value());
+    EXPECT_TRUE(worked.Get()->Succeeded());
+    ASSERT_TRUE(missing.Get().has_value());
+    EXPECT_FALSE(missing.Get()->bStarted);
+    EXPECT_EQ(missing.Get()->nStartError, ENOENT);
+    ASSERT_TRUE(refused.Get().has_value());
+    EXPECT_EQ(refused.Get()->nStartError, EINVAL);
 }
 
 TEST_F(ProcessTest, ManyShortCommandsLeaveNoZombies)

@@ -208,8 +208,8 @@ TEST(WindowDirectory, AnswersOnlyForTheExactTitle)
     sockaddr_un address;
     ASSERT_TRUE(MakeLocalAddress(folder / WindowSocketName(kTitle), address));
     ASSERT_EQ(connect(nFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    for (const std::string& request : {EncodeWindowRequest({1124, 0, 0, "another title"}),
-                                       EncodeWindowRequest({1124, 0, 0, kTitle})}) {
+    for (const std::string& request : {EncodeWindowRequest({1124, 0, 0, "another title", {}}),
+                                       EncodeWindowRequest({1124, 0, 0, kTitle, {}})}) {
         ASSERT_EQ(send(nFd, request.data(), request.size(), 0),
                   static_cast<ssize_t>(request.size()));
         pollfd descriptor{nFd, POLLIN, 0};

@@ -41,6 +41,10 @@ void X11Test::SetUp()
 void X11Test::TearDown()
 {
     pHost.reset();
+    if (m_nWindowManager > 0) {
+        kill(m_nWindowManager, SIGTERM);
+        waitpid(m_nWindowManager, nullptr, 0);
+    }
     if (m_pDisplay)
         XCloseDisplay(DisplayOf(m_pDisplay));
 }
@@ -157,8 +161,9 @@ void X11Test::PretendWindowManager(const std::vector<std::string>& supported)
         atoms.push_back(XInternAtom(pDisplay, strName.c_str(), False));
     XChangeProperty(pDisplay, root, XInternAtom(pDisplay, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-    // Requests are sent to the root window for the clients that listen for its children's changes.
-    XSelectInput(pDisplay, root, SubstructureNotifyMask);
+    // Requests are sent to the root window for the clients that listen for its children's changes,
+    // startup notification for those that listen for its property changes.
+    XSelectInput(pDisplay, root, SubstructureNotifyMask | PropertyChangeMask);
     XSync(pDisplay, False);
 }
 
@@ -175,6 +180,68 @@ std::optional<std::vector<long>> X11Test::TakeRequest(const char* szType, unsign
             request = std::vector<long>(event.xclient.data.l, event.xclient.data.l + 5);
     }
     return request;
+}
+
+bool X11Test::StartOpenbox()
+{
+    const std::string strProgram = FindProgram("openbox");
+    if (strProgram.empty())
+        return false;
+    std::vector<std::string> env{"DISPLAY=" + xvfb.DisplayName()};
+    for (char** p = environ; *p; ++p)
+        if (std::strncmp(*p, "DISPLAY=", 8) != 0)
+            env.emplace_back(*p);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string strArg0 = strProgram, strNoSession = "--sm-disable";
+    char* argv[] = {strArg0.data(), strNoSession.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int nError = posix_spawn(&m_nWindowManager, strProgram.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (nError != 0) {
+        m_nWindowManager = -1;
+        return false;
+    }
+    // It takes new windows on once its start is over, when it has listed the windows it manages.
+    Display* pDisplay = DisplayOf(m_pDisplay);
+    const Atom list = XInternAtom(pDisplay, "_NET_CLIENT_LIST", False);
+    for (int i = 0; i < 500; ++i) {
+        Atom type = 0;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        const bool bManaged = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), list, 0, 1, False, XA_WINDOW, &type,
+                                                 &nFormat, &nItems, &nAfter, &pData) == Success && type == XA_WINDOW;
+        if (pData)
+            XFree(pData);
+        if (bManaged)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+bool X11Test::WaitUntilManaged(unsigned long nWindow)
+{
+    Display* pDisplay = DisplayOf(m_pDisplay);
+    for (int i = 0; i < 500; ++i) {
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned int nChildren = 0;
+        const bool bQueried = XQueryTree(pDisplay, nWindow, &root, &parent, &pChildren, &nChildren) != 0;
+        if (pChildren)
+            XFree(pChildren);
+        if (bQueried && parent != root)
+            return true;
+        PumpUntilIdle();
+        usleep(10000);
+    }
+    return false;
 }
 
 void X11Test::SetWmState(unsigned long nWindow, bool bIconic)
@@ -211,4 +278,45 @@ bool X11Test::InShape(unsigned long nWindow, int x, int y)
     if (pRects)
         XFree(pRects);
     return bInside;
+}
+
+unsigned long X11Test::RawPixel(unsigned long nWindow, int x, int y)
+{
+    XImage* pImage = XGetImage(DisplayOf(m_pDisplay), nWindow, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!pImage)
+        return 0;
+    const unsigned long nPixel = XGetPixel(pImage, 0, 0);
+    XDestroyImage(pImage);
+    return nPixel;
+}
+
+X11Test::CWindowLook X11Test::Look(unsigned long nWindow)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(DisplayOf(m_pDisplay), nWindow, &attributes))
+        return {};
+    return {attributes.width, attributes.height, attributes.depth};
+}
+
+bool X11Test::ScreenHasAlphaVisual()
+{
+    XVisualInfo visual{};
+    return XMatchVisualInfo(DisplayOf(m_pDisplay), DefaultScreen(DisplayOf(m_pDisplay)), 32, TrueColor, &visual) != 0;
+}
+
+bool X11Test::IsUrgent(unsigned long nWindow)
+{
+    XWMHints* pHints = XGetWMHints(DisplayOf(m_pDisplay), nWindow);
+    const bool bUrgent = pHints && (pHints->flags & XUrgencyHint);
+    if (pHints)
+        XFree(pHints);
+    return bUrgent;
+}
+
+unsigned long X11Test::FocusWindow()
+{
+    Window focus = 0;
+    int nRevert = 0;
+    XGetInputFocus(DisplayOf(m_pDisplay), &focus, &nRevert);
+    return focus;
 }

@@ -40,6 +40,20 @@ protected:
     CCapture Capture(unsigned long nWindow, int nWidth, int nHeight);
     // Whether the point (window coordinates) is inside the window's bounding shape.
     bool InShape(unsigned long nWindow, int x, int y);
+    // A pixel as the server keeps it, with the alpha of a 32-bit window.
+    unsigned long RawPixel(unsigned long nWindow, int x, int y);
+    struct CWindowLook {
+        int nWidth = 0;
+        int nHeight = 0;
+        int nDepth = 0;
+    };
+    CWindowLook Look(unsigned long nWindow);
+    // Whether the screen offers a 32-bit visual (for windows with alpha).
+    bool ScreenHasAlphaVisual();
+    // The window's WM_HINTS urgency.
+    bool IsUrgent(unsigned long nWindow);
+    // The window that has the keyboard focus.
+    unsigned long FocusWindow();
     // Where the window's top-left corner is on the screen.
     POINT ScreenPosition(unsigned long nWindow);
 
@@ -49,6 +63,11 @@ protected:
     // The first client message of that type for the window since the last call (its five
     // values), or nothing.
     std::optional<std::vector<long>> TakeRequest(const char* szType, unsigned long nWindow);
+    // Starts openbox, a real window manager, on the server and waits until it manages the screen;
+    // false when it is not installed or does not come up. It ends with the test.
+    bool StartOpenbox();
+    // Waits until the window manager has taken the window on (put it into a frame of its own).
+    bool WaitUntilManaged(unsigned long nWindow);
     // What a window manager does to minimise and restore a window: its WM_STATE.
     void SetWmState(unsigned long nWindow, bool bIconic);
     // What a window manager sends when the user closes a window.
@@ -59,4 +78,5 @@ protected:
 
 private:
     void* m_pDisplay = nullptr; // the test's own connection
+    pid_t m_nWindowManager = -1;
 };

@@ -287,21 +287,76 @@ TEST_F(X11Test, AWindowManagerIsAskedToActivateAndToMoveAndItsStatesAreFollowed)
     Settle();
     EXPECT_FALSE(dialog.IsIconic());
 
-    // The title band's drag is the window manager's move.
-    const CProgramRun press = RunPumping({"xdotool", "mousemove", "--window", std::to_string(nWindow), "100", "20", "mousedown", "1"});
-    ASSERT_EQ(press.nExitCode, 0) << press.strOutput;
+    // A click on the title band asks nothing; a drag past the threshold is the window manager's
+    // move from the press; a release that still reaches the window takes the request back.
+    const std::string strWindow = std::to_string(nWindow);
+    RunPumping({"xdotool", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "mousemove_relative", "3", "2",
+                "mouseup", "1"});
+    Settle();
+    EXPECT_FALSE(TakeRequest("_NET_WM_MOVERESIZE", nWindow).has_value());
+    const POINT ptPress = ScreenPosition(nWindow);
+    // Long enough after the click for the next press not to make a double click.
+    const CProgramRun drag = RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown",
+                                         "1", "sleep", "0.1", "mousemove_relative", "20", "0", "sleep", "0.1"});
+    ASSERT_EQ(drag.nExitCode, 0) << drag.strOutput;
     Settle();
     const std::optional<std::vector<long>> move = TakeRequest("_NET_WM_MOVERESIZE", nWindow);
     ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(move->at(0), ptPress.x + 100);
+    EXPECT_EQ(move->at(1), ptPress.y + 20);
     EXPECT_EQ(move->at(2), 8); // move
     EXPECT_EQ(move->at(3), 1); // with the first button
     RunPumping({"xdotool", "mouseup", "1"});
+    Settle();
+    const std::optional<std::vector<long>> cancel = TakeRequest("_NET_WM_MOVERESIZE", nWindow);
+    ASSERT_TRUE(cancel.has_value());
+    EXPECT_EQ(cancel->at(2), 11); // cancel
 
     // The user closes the window: a dialog hears it as Cancel.
     SendDeleteWindow(nWindow);
     Settle();
     EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});
     EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+TEST_F(X11Test, UnderOpenboxQuickClicksLeaveTheWindowInPlaceAndADragMovesIt)
+{
+    if (!StartOpenbox())
+        GTEST_SKIP() << "openbox is not installed or does not start";
+    CDemoDialog dialog(kIcon);
+    ASSERT_TRUE(dialog.Create());
+    Settle();
+    const unsigned long nWindow = pHost->NativeWindowId(&dialog);
+    const std::string strWindow = std::to_string(nWindow);
+    // The window manager places the window once it manages it.
+    ASSERT_TRUE(WaitUntilManaged(nWindow));
+    Settle();
+    const POINT ptStart = ScreenPosition(nWindow);
+    // Press and release come together, long before the loop sees either; then the pointer moves
+    // on with no button down, and the window must not follow it. The pause before each click
+    // keeps it from making a double click with the one before.
+    for (int i = 0; i < 4; ++i) {
+        RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "mouseup", "1"});
+        Settle();
+        RunPumping({"xdotool", "mousemove_relative", "--", "-40", "30", "sleep", "0.05", "mousemove_relative", "--", "-20",
+                    "10"});
+        Settle();
+        EXPECT_EQ(ScreenPosition(nWindow), ptStart) << "after quick click " << i + 1;
+    }
+    const CProgramRun drag =
+        RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "sleep", "0.1",
+                    "mousemove_relative", "--", "-30", "20", "sleep", "0.1", "mousemove_relative", "--", "-20", "20",
+                    "sleep", "0.1", "mouseup", "1"});
+    ASSERT_EQ(drag.nExitCode, 0) << drag.strOutput;
+    Settle();
+    EXPECT_EQ(ScreenPosition(nWindow), POINT(CPoint(ptStart.x - 50, ptStart.y + 40)));
+    CRect rcWindow;
+    dialog.GetWindowRect(&rcWindow);
+    EXPECT_EQ(rcWindow.TopLeft(), CPoint(ptStart.x - 50, ptStart.y + 40));
+    // Afterwards the pointer goes on alone.
+    RunPumping({"xdotool", "mousemove_relative", "--", "30", "-30"});
+    Settle();
+    EXPECT_EQ(ScreenPosition(nWindow), POINT(CPoint(ptStart.x - 50, ptStart.y + 40)));
 }
 
 TEST_F(X11Test, AMessageFromAnotherProcessIsServedByTheWaitingLoop)

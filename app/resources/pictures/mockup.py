@@ -30,7 +30,7 @@ KEY = (210, 10, 10)
 
 HEADER_HEIGHT = 18      # 0.9 times the 20 pixels a list header usually gets
 ROW_HEIGHT = 18
-COLUMNS = (("Host Name", 96, "left"), ("IP Address", 122, "center"), ("Devcie Type", 93, "center"))
+COLUMNS = (("Host Name", 96, "left"), ("IP Address", 122, "center"), ("Device Type", 93, "center"))
 ROWS = (("VELK-DISK-A1", "192.168.1.23", "WIFI DISK"),
         ("LivingRoom", "192.168.1.57", "WIFI DISK Pro"),
         ("velk-3f9c", "192.168.1.104", "WIFI DISK"))
@@ -168,7 +168,7 @@ def draw_window():
     ctx.save()
     ctx.rectangle(10, 194, 280, 15)
     ctx.clip()
-    text(ctx, "Searching new devices,please wait 7s...", 10 + 15, 194 + 1, 12, NEAR_WHITE)
+    text(ctx, "Searching new devices, please wait 7s...", 10 + 15, 194 + 1, 12, NEAR_WHITE)
     ctx.restore()
     strip = picture("ButtonMax.png")
     for (x, label), state in zip(BUTTONS, (1, 3, 0)):
