@@ -3,6 +3,7 @@
 #include "real_desktop.h"
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -96,5 +97,46 @@ TEST_F(RealComponentsTest, MyStorageClosesAndUnmountsTheDevicesSharesOnlyAndOpen
     EXPECT_EQ(shares[1].strLog.find("connect to service", nOtherLogBefore), std::string::npos)
         << shares[1].strLog.substr(nOtherLogBefore);
 }
+
+// The desktop's browser or file manager is gone: the user is told, in a message box of the
+// program's and on its error output, what could not be opened.
+struct FailureCase {
+    const char* szName;
+    void (RealDesktopTest::*pfnUninstall)();
+    void (RealDesktopTest::*pfnClick)();
+    const char* szMessage;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* pStream)
+{
+    *pStream << failure.szName;
+}
+
+class MissingHandlerTest : public RealDesktopTest, public ::testing::WithParamInterface<FailureCase> {
+};
+
+TEST_P(MissingHandlerTest, TheUserIsToldWhatCouldNotBeOpened)
+{
+    const FailureCase& failure = GetParam();
+    (this->*failure.pfnUninstall)();
+    StartProgram();
+    ASSERT_TRUE(Within(10s, [&] { return ListsDevice(); })) << "the device was not listed\n" << ProgramOutput();
+    const std::size_t nWindowsBefore = TopLevelWindows();
+    ClickDeviceRow();
+    (this->*failure.pfnClick)();
+
+    EXPECT_TRUE(Within(15s, [&] { return ProgramOutput().find(failure.szMessage) != std::string::npos; }))
+        << ProgramOutput();
+    EXPECT_TRUE(Within(5s, [&] { return TopLevelWindows() > nWindowsBefore; })) << "no message box appeared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealComponents, MissingHandlerTest,
+    ::testing::Values(
+        FailureCase{"Browser", &RealDesktopTest::UninstallBrowser, &RealDesktopTest::ClickLogIn,
+                    "Could not open http://192.168.50.21."},
+        FailureCase{"FileManager", &RealDesktopTest::UninstallFileManager, &RealDesktopTest::ClickMyStorage,
+                    "Could not open smb://192.168.50.21/."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.szName); });
 
 } // namespace

@@ -293,6 +293,25 @@ std::string RealDesktopTest::BrowserOutput() const
     return text.str();
 }
 
+// xdg-open passes over a choice whose program does not exist and takes whatever other browser the
+// machine has; so the chosen program stays and only what it runs is gone, as when a browser's own
+// files went missing.
+void RealDesktopTest::UninstallBrowser()
+{
+    ASSERT_TRUE(WriteFile(strFolder + "/bin/velk-e2e-browser",
+                          "#!/bin/sh\nexec " + strFolder + "/bin/uninstalled-browser \"$1\"\n", 0755));
+}
+
+void RealDesktopTest::UninstallFileManager()
+{
+    const std::string strLauncher = strFolder + "/bin/velk-e2e-files";
+    ASSERT_TRUE(WriteFile(strLauncher, "#!/bin/sh\nexec " + strFolder + "/bin/uninstalled-pcmanfm \"$1\"\n", 0755));
+    ASSERT_TRUE(WriteFile(strUser + "/data/applications/pcmanfm.desktop",
+                          "[Desktop Entry]\nType=Application\nName=File Manager\nExec=" + strLauncher +
+                              " %U\nMimeType=inode/directory;x-scheme-handler/smb;\n",
+                          0644));
+}
+
 std::unique_ptr<netlab::Child> RealDesktopTest::StartAsUser(const std::vector<std::string>& argv) const
 {
     std::vector<std::string> asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
@@ -374,6 +393,11 @@ void RealDesktopTest::ClickWindow(int x, int y)
 void RealDesktopTest::ClickDeviceRow() { ClickWindow(kFirstRowX, (kFirstRowTop + kFirstRowBottom) / 2); }
 void RealDesktopTest::ClickLogIn() { ClickWindow(kLogInX, kButtonY); }
 void RealDesktopTest::ClickMyStorage() { ClickWindow(kMyStorageX, kButtonY); }
+
+std::size_t RealDesktopTest::TopLevelWindows() const
+{
+    return ClientList(DisplayOf(pDisplay)).size();
+}
 
 std::map<unsigned long, std::string> RealDesktopTest::FileManagerWindows() const
 {

@@ -34,8 +34,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The text of the page w3m, the desktop's browser, loaded last.
+    // The desktop's handlers: the page text w3m wrote, and the .desktop files xdg-open chooses.
     std::string BrowserOutput() const;
+    // UninstallBrowser and UninstallFileManager (below) make the desktop's default browser or
+    // file manager a program that is not installed.
 
     // Runs a program as the desktop's user in the searching computer's namespace.
     std::unique_ptr<netlab::Child> StartAsUser(const std::vector<std::string>& argv) const;
@@ -47,10 +49,17 @@ protected:
     bool ListsDevice();
     // A left click on the program's window at client coordinates, as the user's mouse makes it.
     void ClickWindow(int x, int y);
+public:
     void ClickDeviceRow();
     void ClickLogIn();
     void ClickMyStorage();
+    void UninstallBrowser();
+    void UninstallFileManager();
 
+protected:
+
+    // The number of managed top-level windows on the screen.
+    std::size_t TopLevelWindows() const;
     // pcmanfm's top-level windows with their titles.
     std::map<unsigned long, std::string> FileManagerWindows() const;
     // The root URIs of the desktop user's GVfs mounts, as gio lists them.
