@@ -1,7 +1,8 @@
 // velk-fake-device: simulated VELK WIFI DISK devices for tests, demos and device builders. It
 // answers the broadcast query and the SSDP M-SEARCH for every device it stands for, or sends
-// their announcements once (--notify).
+// their announcements once (--notify); with --http it also serves each device's web page.
 #include "fake_device.h"
+#include "http_server.h"
 #include "responder.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,7 +20,7 @@ constexpr char USAGE[] =
     "usage: velk-fake-device [--device KEY=VALUE,...]... [--id ID] [--ip IPV4] [--host HOST]"
     " [--vendor VENDOR] [--product PRODUCT] [--version VERSION] [--extra EXTRA]"
     " [--via broadcast|ssdp|both] [--count N] [--spread MS] [--rate N] [--any-sender]"
-    " [--notify alive|byebye|NTS] [--print-queries] [--help]";
+    " [--notify alive|byebye|NTS] [--print-queries] [--http] [--help]";
 
 constexpr char HELP[] =
     "Simulated devices: answers the broadcast query and the SSDP M-SEARCH for each device, every\n"
@@ -30,7 +32,9 @@ constexpr char HELP[] =
     "  --rate N                send at most N answers a second (default 300; 0: no limit)\n"
     "  --any-sender            also answer queries from outside this host's own subnets\n"
     "  --notify NTS            send one announcement per device (alive, byebye or any NTS) and end\n"
-    "  --print-queries         print each query answered on standard output";
+    "  --print-queries         print each query answered on standard output\n"
+    "  --http                  also serve each device's web page on port 80 of its address, and\n"
+    "                          log each request with the client's address on standard error";
 
 struct CCommandLine {
     CFakeDevice templateDevice{"velk-0001", "", "velkdisk", "VELK", "WIFI DISK", "1.0.0", "", true, true};
@@ -40,6 +44,7 @@ struct CCommandLine {
     int nRate = CResponderOptions::DEFAULT_ANSWERS_PER_SECOND;
     std::string strNotify;
     bool bPrintQueries = false;
+    bool bHttp = false;
     bool bAnySender = false;
     bool bHelp = false;
 };
@@ -56,9 +61,10 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
 {
     for (int n = 1; n < argc; ++n) {
         const std::string option = argv[n];
-        if (option == "--print-queries" || option == "--any-sender" || option == "--help" ||
+        if (option == "--print-queries" || option == "--any-sender" || option == "--http" || option == "--help" ||
             option == "-h") {
             line.bPrintQueries |= option == "--print-queries";
+            line.bHttp |= option == "--http";
             line.bAnySender |= option == "--any-sender";
             line.bHelp |= option == "--help" || option == "-h";
             continue;
@@ -154,12 +160,18 @@ int main(int argc, char** argv)
     options.bAnySender = line.bAnySender;
     try {
         boost::asio::io_context io;
+        // Each request reaches standard error with the client's address.
+        std::unique_ptr<CHttpServer> pHttp;
+        if (line.bHttp && line.strNotify.empty())
+            pHttp = std::make_unique<CHttpServer>(io, options.devices, 80, std::cerr);
         CResponder responder(io, std::move(options));
         if (!line.strNotify.empty())
             return Announce(responder, line.strNotify);
         boost::asio::signal_set signals(io, SIGINT, SIGTERM);
         signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
         responder.Start();
+        if (pHttp)
+            pHttp->Start();
         std::cout << "ready" << std::endl;
         io.run();
     } catch (const std::exception& e) {
