@@ -2,17 +2,32 @@
 // 255.255.255.255:68 and hands off every device answer that differs from the last one.
 #pragma once
 
+#include "discovery/local_interfaces.h"
 #include "discovery/search_thread.h"
 
 class CSearchDeviceBroadcastThread : public CSearchDeviceThread {
 public:
-    CSearchDeviceBroadcastThread() = default;
+    // nAdoptedSocket: a descriptor of a UDP socket already bound to port 67 that the worker
+    // takes over instead of binding one itself (-1: none).
+    explicit CSearchDeviceBroadcastThread(int nAdoptedSocket = -1);
     ~CSearchDeviceBroadcastThread() override;
 
-    // As the base, with the broadcast option on before the bind; never retries another port.
+    // As the base, with the broadcast option on before the bind (or on the adopted socket);
+    // never retries another port.
     void CreateWorkThread() override;
-    // Sends the 148 bytes at query to the broadcast address; failures are logged. Always 0.
+    // Sends the 148 bytes at query to the broadcast address out of every interface that can
+    // broadcast; failures are logged. Always 0.
     int SendSearchCommand(const std::uint8_t* query) override;
+    // Sends the query to the broadcast address out of that one interface.
+    CInterfaceSend SendOn(const std::uint8_t* query, const CLocalInterface& local);
     // Parses a 148-byte answer and hands it off unless it repeats the last one.
     void HandleReceive(const char* data, int length, const char* senderIP) override;
+
+protected:
+    // An adopted socket cannot be bound again, so it is kept through empty receives.
+    bool KeepsSocketOnEmptyReceive() const override { return bAdopted; }
+
+private:
+    int nAdoptedSocket;
+    bool bAdopted = false;
 };

@@ -15,6 +15,14 @@
 #include <mutex>
 #include <string>
 
+// What a worker's receive thread has seen: datagrams received, records handed off, and
+// datagrams its handler dropped (not a device, unreadable, or a repeat).
+struct CWorkerCounters {
+    std::uint64_t nReceived = 0;
+    std::uint64_t nAccepted = 0;
+    std::uint64_t nRefused = 0;
+};
+
 class CSearchDeviceThread {
 public:
     CSearchDeviceThread();
@@ -42,6 +50,8 @@ public:
     // True once no receive thread runs in this worker any more; false if the time ran out.
     bool WaitUntilThreadsLeft(std::chrono::milliseconds timeout);
 
+    CWorkerCounters Counters() const;
+
     int GetPort() const { return nPort.load(); }
     const std::string& GetIP() const { return strIP; }
     // The address the socket is bound to, or port 0 when the worker has no socket.
@@ -57,8 +67,17 @@ protected:
         std::lock_guard lock(mtxSocket);
         sock.set_option(option);
     }
+    // A socket option of the C interface; the error, if any.
+    boost::system::error_code SetRawOption(int nLevel, int nName, const void* pValue, unsigned nSize);
     void SendDatagram(const void* pData, std::size_t nSize,
                       const boost::asio::ip::udp::endpoint& destination);
+    // Sends one datagram out of the interface nIndex from the address source, whatever the
+    // routing table says; the error, if any.
+    boost::system::error_code SendDatagramOn(const void* pData, std::size_t nSize,
+                                             const boost::asio::ip::udp::endpoint& destination,
+                                             int nIndex, const boost::asio::ip::address_v4& source);
+    // Takes over a descriptor of an open IPv4 UDP socket (bound already) as the worker's socket.
+    void AdoptSocket(int nDescriptor);
     // Wakes a blocked receive, waits until it has returned, then closes the socket.
     void CloseSocket();
     // Starts and detaches the receive thread.
@@ -71,7 +90,14 @@ protected:
 
     // Stores the record as the last answer and returns true unless it is identical to the
     // last answer; an identical one is dropped and, when bForgetRepeat, forgotten.
+    // Identical means the same seven texts and the same kind, so that a departure after an
+    // answer is never taken for its repeat. Counts the record as accepted or refused.
     bool RememberAnswer(const SearchDeviceInfo& record, bool bForgetRepeat);
+    // Counts a datagram the handler dropped before it became a record.
+    void CountRefused() { ++nRefused; }
+    // When true, an empty or failed receive goes on with the same socket instead of restarting
+    // the worker: for a socket that the worker could not bind again.
+    virtual bool KeepsSocketOnEmptyReceive() const { return false; }
 
     // Held by every create and exit, so that a stop from outside and a restart on the receive
     // thread never interleave. With bExit, an exit that is not part of a restart stops the
@@ -97,6 +123,7 @@ protected:
 
 private:
     std::size_t Receive(char* pBuffer, boost::asio::ip::udp::endpoint& sender);
+    void HandleOne(const char* data, int length, const char* senderIP);
     void Restart();
     void LeaveThread();
 
@@ -110,6 +137,10 @@ private:
     int nThreads = 0;
 
     std::mutex mtxLastInfo;
+
+    std::atomic<std::uint64_t> nReceived{0};
+    std::atomic<std::uint64_t> nAccepted{0};
+    std::atomic<std::uint64_t> nRefused{0};
 };
 
 // The endpoint of an address and a port; throws when the port is outside 0 to 65535.

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <cstdlib>
@@ -145,6 +146,30 @@ TEST_F(WorkerLifeTest, DatagramsUpTo1024BytesAreHandledWithATerminatingNul)
     EXPECT_TRUE(received[0].bTerminated && received[1].bTerminated);
     EXPECT_EQ(received[1].strSender, "127.0.0.1");
     EXPECT_EQ(worker.nCreates, 1);
+}
+
+// A handler that throws on a datagram that says so.
+class ThrowingThread : public RecordingThread {
+public:
+    void HandleReceive(const char* data, int length, const char* senderIP) override
+    {
+        if (std::string(data, static_cast<std::size_t>(length)) == "throw")
+            throw std::runtime_error("handler failed");
+        RecordingThread::HandleReceive(data, length, senderIP);
+    }
+};
+
+TEST_F(WorkerLifeTest, ExceptionInTheHandlerLeavesTheWorkerReceiving)
+{
+    ThrowingThread worker;
+    worker.InitValue(nullptr, 1530, false);
+    Sender sender;
+    sender.Send(1530, "throw");
+    sender.Send(1530, "after");
+    ASSERT_TRUE(Eventually([&] { return worker.Received().size() == 1; }));
+    EXPECT_EQ(worker.Received()[0].strData, "after");
+    EXPECT_EQ(worker.nCreates, 1);
+    EXPECT_EQ(worker.Counters().nReceived, 2u);
 }
 
 TEST_F(WorkerLifeTest, EmptyOrOversizedDatagramRestartsTheWorkerOnTheSamePort)

@@ -3,6 +3,7 @@
 #include "search_command.h"
 
 #include "discovery/device_manager.h"
+#include "discovery/protocol.h"
 #include "discovery/search_coordinator.h"
 
 #include <chrono>
@@ -23,6 +24,11 @@ int main(int argc, char** argv)
     if (command->bHelp) {
         std::cout << SEARCH_USAGE << std::endl;
         return 0;
+    }
+    if (command->dWaitSeconds < SSDP_MSEARCH_MX_SECONDS) {
+        std::cerr << "velk-search: note: devices may take up to " << SSDP_MSEARCH_MX_SECONDS
+                  << " s to answer the SSDP search; a wait of " << command->dWaitSeconds
+                  << " s may miss them" << std::endl;
     }
     CSearchSettings settings;
     settings.strLogPath = command->strLogPath;
