@@ -84,13 +84,11 @@ void CSearchDeviceMulticastThread::FollowInterfaces(const std::vector<CLocalInte
         if (!wanted.count(nIndex))
             ChangeGroupOn(nIndex, false);
     }
-    std::set<int> now;
-    for (const int nIndex : wanted) {
-        if (ChangeGroupOn(nIndex, true))
-            now.insert(nIndex);
-    }
+    // Followed even when a join fails here: a restart of the worker joins them all again.
+    for (const int nIndex : wanted)
+        ChangeGroupOn(nIndex, true);
     std::lock_guard lock(mtxGroups);
-    joined = std::move(now);
+    joined = std::move(wanted);
 }
 
 void CSearchDeviceMulticastThread::ExitWorkThread()

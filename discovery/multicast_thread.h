@@ -26,7 +26,7 @@ public:
     // Makes the memberships those of the interfaces given that can multicast: joins each of
     // them (again), leaves the others; failures are logged.
     void FollowInterfaces(const std::vector<CLocalInterface>& interfaces);
-    // The interfaces whose membership is held, by index.
+    // The interfaces followed, by index.
     std::set<int> JoinedInterfaces();
     // Parses an SSDP message and hands it off unless it repeats the last one (a repeat is
     // forgotten, so the one after it passes again).

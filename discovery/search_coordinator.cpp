@@ -196,9 +196,14 @@ void CSearchCoordinator::RescanLocked(const std::vector<CLocalInterface>& interf
     std::erase_if(workerTable, [&](const WorkerEntry& entry) {
         const bool bGone = !entry.first.empty() &&
             std::find(addresses.begin(), addresses.end(), entry.first) == addresses.end();
-        if (bGone)
+        if (bGone) {
             CLogSystem::Write("SendThread %d : Remove Search Device Work Thread, strIP : %s  ",
                               entry.second->GetPort(), entry.first.c_str());
+            // Its port goes to the next new address, so that addresses that come and go do
+            // not walk the ports up.
+            freePorts.insert(startPorts[entry.first]);
+            startPorts.erase(entry.first);
+        }
         return bGone;
     });
     std::optional<std::size_t> nLeft;
@@ -230,19 +235,25 @@ void CSearchCoordinator::RescanLocked(const std::vector<CLocalInterface>& interf
 
 std::shared_ptr<CSearchDeviceThread> CSearchCoordinator::CreateCommandWorker(const std::string& strAddress)
 {
+    const bool bReused = !freePorts.empty();
+    const int nStartPort = bReused ? *freePorts.begin() : nNextCommandPort;
     std::string strError = "no socket";
     try {
         auto worker = std::make_shared<CSearchDeviceMultiCommandThead>();
-        worker->InitValue(strAddress.c_str(), nNextCommandPort, true);
+        worker->InitValue(strAddress.c_str(), nStartPort, true);
         if (worker->LocalEndpoint().port() != 0) {
-            nNextCommandPort += SSDP_COMMAND_PORT_STEP;
+            if (bReused)
+                freePorts.erase(freePorts.begin());
+            else
+                nNextCommandPort += SSDP_COMMAND_PORT_STEP;
+            startPorts[strAddress] = nStartPort;
             return worker;
         }
     } catch (const std::exception& e) {
         strError = e.what();
     }
     CLogSystem::Write("SendThread %d : Skip Search Device Work Thread, strIP : %s : %s  ",
-                      nNextCommandPort, strAddress.c_str(), strError.c_str());
+                      nStartPort, strAddress.c_str(), strError.c_str());
     return nullptr;
 }
 

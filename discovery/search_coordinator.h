@@ -8,6 +8,7 @@
 #include "discovery/protocol.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,9 @@ private:
     CSearchDeviceBroadcastThread* pBroadcast = nullptr;
     CSearchDeviceMulticastThread* pMulticast = nullptr;
     int nNextCommandPort;
+    // First ports of the address workers, and those of removed workers, free again.
+    std::map<std::string, int> startPorts;
+    std::set<int> freePorts;
     bool bStarted = false;
     bool bStopped = false;
     bool bSearched = false;

@@ -117,6 +117,14 @@ TEST_F(CoordinatorTest, OneWorkerPerRoleAndLocalAddressOnItsOwnPort)
     ASSERT_EQ(table.size(), 6u);
     EXPECT_EQ(table[5].first, "10.213.0.5");
     EXPECT_EQ(table[5].second->LocalEndpoint().port(), 1590);
+    // The port of an address that went away goes to the next new one.
+    ASSERT_EQ(lab->Run("search", {"ip", "address", "del", "10.213.0.5/16", "dev", "eth0"}), 0);
+    ASSERT_EQ(lab->Run("search", {"ip", "address", "add", "10.213.0.6/16", "dev", "eth0"}), 0);
+    coordinator.SendSearch();
+    table = coordinator.WorkerTable();
+    ASSERT_EQ(table.size(), 6u);
+    EXPECT_EQ(table[5].first, "10.213.0.6");
+    EXPECT_EQ(table[5].second->LocalEndpoint().port(), 1590);
 
     const auto start = std::chrono::steady_clock::now();
     coordinator.StopSearch();

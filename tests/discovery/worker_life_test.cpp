@@ -290,6 +290,31 @@ TEST_F(WorkerLifeTest, WorkersWithoutRetryStayIdleOnATakenPort)
     EXPECT_TRUE(broadcast.WaitUntilThreadsLeft(0ms));
 }
 
+TEST_F(WorkerLifeTest, AdoptedSocketIsKeptThroughAnEmptyDatagram)
+{
+    // A socket bound before, as a program holds it after giving up the right to bind; on its
+    // own the worker would bind any address, not this one.
+    boost::asio::io_context io;
+    const udp::endpoint local(boost::asio::ip::make_address_v4("127.0.0.1"), 67);
+    udp::socket bound(io, local);
+    HandOffRecorder recorder;
+    CSearchDeviceBroadcastThread worker(bound.release());
+    worker.InitValue(nullptr, 67, false);
+    EXPECT_EQ(worker.LocalEndpoint(), local);
+    std::string answer(BROADCAST_PACKET_SIZE, '\0');
+    answer[0] = static_cast<char>(BROADCAST_OP_ANSWER);
+    answer[1] = 1;
+    answer.replace(BROADCAST_OFFSET_TEXT, 4, "id=K");
+    Sender sender;
+    sender.Send(67, "");
+    sender.Send(67, answer);
+    ASSERT_TRUE(recorder.WaitFor(1));
+    EXPECT_EQ(recorder.Events()[0].first.strID, "K");
+    EXPECT_EQ(worker.LocalEndpoint(), local);
+    EXPECT_EQ(worker.Counters().nReceived, 1u);
+    EXPECT_EQ(worker.Counters().nAccepted, 1u);
+}
+
 TEST_F(WorkerLifeTest, UnparsableAddressLeavesTheWorkerIdle)
 {
     CSearchDeviceMultiCommandThead worker;
