@@ -39,12 +39,6 @@ std::optional<std::size_t> DescriptorsLeft()
     return limit.rlim_cur > nOpen ? limit.rlim_cur - nOpen : 0;
 }
 
-CSearchCoordinator& ProcessCoordinator()
-{
-    static CSearchCoordinator coordinator;
-    return coordinator;
-}
-
 // The addresses that get a worker: the first nMax by interface order.
 std::vector<std::string> SearchedAddresses(const std::vector<CLocalInterface>& interfaces,
                                            std::size_t nMax, std::size_t* pLeftOut)
@@ -355,6 +349,12 @@ std::vector<CInterfaceSend> CSearchCoordinator::InterfaceSends() const
 {
     std::lock_guard lock(mtx);
     return sends;
+}
+
+CSearchCoordinator& ProcessCoordinator()
+{
+    static CSearchCoordinator coordinator;
+    return coordinator;
 }
 
 int StartSearch(CSearchDeviceManager& registry)

@@ -107,7 +107,9 @@ private:
     std::unique_ptr<CInterfaceMonitor> monitor;
 };
 
-// The process-wide search, as the program drives it from its GUI thread.
+// The process-wide search, as the program drives it from its GUI thread; the coordinator
+// itself for what it can tell (workers and their counters, the interfaces the queries left by).
+CSearchCoordinator& ProcessCoordinator();
 int StartSearch(CSearchDeviceManager& registry);
 int StartSearch(CSearchDeviceManager& registry, const CSearchSettings& settings);
 int SendSearch();
