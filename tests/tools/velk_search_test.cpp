@@ -63,8 +63,9 @@ protected:
         arguments.insert(arguments.begin(), VELK_SEARCH);
         if (!strEnvironment.empty())
             arguments.insert(arguments.begin(), {"env", strEnvironment});
-        return Finish(*lab->Spawn("search", arguments));
+        return Finish(*lab->Spawn("search", arguments, bWithErrors));
     }
+    bool bWithErrors = false;
 };
 
 std::set<std::string> Hosts(const Result& result)
@@ -209,6 +210,31 @@ TEST_F(VelkSearchManyAddressesTest, LimitOfOpenFilesNeverEndsTheSearch)
         EXPECT_NE(text.find(test.szLogged), std::string::npos) << test.szLimit;
     }
     std::filesystem::remove_all(szTemplate);
+}
+
+// Inside the lab, so that a run that went on to search would send nothing outside it.
+TEST_F(VelkSearchTest, HelpVersionAndAnUnopenableLogEndBeforeTheSearch)
+{
+    const Result help = Search({"--help"});
+    EXPECT_EQ(help.nExit, 0);
+    EXPECT_TRUE(help.strOutput.starts_with("usage: velk-search [--wait SECONDS] [--json] [--log FILE]"))
+        << help.strOutput;
+    for (const char* szOption : {"--wait SECONDS", "--json", "--log FILE", "-h, --help", "--version", "Exit status:"})
+        EXPECT_NE(help.strOutput.find(szOption), std::string::npos) << szOption;
+    const Result version = Search({"--version"});
+    EXPECT_EQ(version.nExit, 0);
+    EXPECT_TRUE(version.strOutput.starts_with("velk-search ")) << version.strOutput;
+
+    bWithErrors = true;
+    for (const std::string path : {"/nonexistent-folder/search.log", "/proc"}) {
+        for (const auto& result : {Search({"--wait", "0", "--log", path}),
+                                   Search({"--wait", "0"}, "VELK_SEARCH_LOG=" + path)}) {
+            EXPECT_EQ(result.nExit, 2) << path;
+            EXPECT_TRUE(result.strOutput.starts_with("velk-search: cannot open the log file " + path + ": "))
+                << result.strOutput;
+            EXPECT_EQ(result.strOutput.find("Host name"), std::string::npos) << "it searched: " << result.strOutput;
+        }
+    }
 }
 
 TEST_F(VelkSearchTest, FindsEachDeviceOnceWithTheFieldsOfItsProtocol)

@@ -18,12 +18,20 @@ int main(int argc, char** argv)
     const auto command = ParseSearchCommand(std::vector<std::string>(argv + 1, argv + argc),
                                             std::getenv("VELK_SEARCH_LOG"), &strError);
     if (!command) {
-        std::cerr << "velk-search: " << strError << "; " << SEARCH_USAGE << std::endl;
+        std::cerr << "velk-search: " << strError << "; " << UsageLine(SEARCH_PROGRAM) << std::endl;
         return 2;
     }
     if (command->bHelp) {
-        std::cout << SEARCH_USAGE << std::endl;
+        std::cout << HelpText(SEARCH_PROGRAM) << std::flush;
         return 0;
+    }
+    if (command->bVersion) {
+        std::cout << VersionText(SEARCH_PROGRAM) << std::endl;
+        return 0;
+    }
+    if (!command->strLogPath.empty() && !CanAppendToLog(command->strLogPath, &strError)) {
+        std::cerr << "velk-search: " << strError << std::endl;
+        return 2;
     }
     if (command->dWaitSeconds < SSDP_MSEARCH_MX_SECONDS) {
         std::cerr << "velk-search: note: devices may take up to " << SSDP_MSEARCH_MX_SECONDS

@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -34,36 +37,62 @@ std::string Padded(const std::string& text, std::size_t nWidth)
 
 } // namespace
 
+const COptionSpec SEARCH_OPTIONS[] = {
+    {"--wait", nullptr, "SECONDS", "wait SECONDS for answers (default 10, fractions allowed, at most 86400)"},
+    {"--json", nullptr, nullptr,
+     "print a JSON array of objects with the keys id, ip, host, product, extra, os_version, vendor and type"},
+    {"--log", nullptr, "FILE",
+     "append the search's diagnostic log to FILE and echo it on standard error (default: $VELK_SEARCH_LOG)"},
+    {"--help", "-h", nullptr, "print this help and exit"},
+    {"--version", nullptr, nullptr, "print the version and exit"},
+};
+
+const CExitCodeSpec SEARCH_EXIT_CODES[] = {
+    {0, "the search ran; the devices found (perhaps none) are printed on standard output"},
+    {2, "a bad option or value, or the log file cannot be opened"},
+};
+
+const CProgramSpec SEARCH_PROGRAM = {
+    "velk-search",
+    "Searches the local network for VELK WIFI DISK devices as the program does, waits,\n"
+    "and prints each device found once: host name, IP address and device type.",
+    SEARCH_OPTIONS, SEARCH_EXIT_CODES};
+
 std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>& arguments,
                                                  const char* szEnvironmentLog, std::string* pError)
 {
+    const auto given = ParseOptions(SEARCH_PROGRAM, arguments, pError);
+    if (!given)
+        return std::nullopt;
     CSearchCommand command;
     if (szEnvironmentLog)
         command.strLogPath = szEnvironmentLog;
-    for (std::size_t n = 0; n < arguments.size(); ++n) {
-        const std::string& option = arguments[n];
-        if (option == "--json") {
+    for (const CGivenOption& option : *given) {
+        if (option.strName == "--json") {
             command.bJson = true;
-        } else if (option == "--help" || option == "-h") {
+        } else if (option.strName == "--help") {
             command.bHelp = true;
-        } else if (option == "--wait" || option == "--log") {
-            if (n + 1 >= arguments.size()) {
-                *pError = "missing value after " + option;
-                return std::nullopt;
-            }
-            const std::string& value = arguments[++n];
-            if (option == "--log") {
-                command.strLogPath = value;
-            } else if (!ParseSeconds(value, command.dWaitSeconds)) {
-                *pError = "bad number of seconds: " + value;
-                return std::nullopt;
-            }
-        } else {
-            *pError = "unknown option: " + option;
+        } else if (option.strName == "--version") {
+            command.bVersion = true;
+        } else if (option.strName == "--log") {
+            command.strLogPath = option.strValue;
+        } else if (option.strName == "--wait" && !ParseSeconds(option.strValue, command.dWaitSeconds)) {
+            *pError = "bad number of seconds: " + option.strValue;
             return std::nullopt;
         }
     }
     return command;
+}
+
+bool CanAppendToLog(const std::string& strPath, std::string* pError)
+{
+    std::FILE* pFile = std::fopen(strPath.c_str(), "a");
+    if (!pFile) {
+        *pError = "cannot open the log file " + strPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(pFile);
+    return true;
 }
 
 std::string PrintableText(std::string_view text)

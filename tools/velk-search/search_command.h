@@ -1,6 +1,7 @@
 // The command line of velk-search and the two ways it prints the devices it found.
 #pragma once
 
+#include "cli/command_line.h"
 #include "discovery/device_info.h"
 
 #include <optional>
@@ -11,15 +12,21 @@ struct CSearchCommand {
     double dWaitSeconds = 10.0;
     bool bJson = false;
     bool bHelp = false;
+    bool bVersion = false;
     std::string strLogPath;
 };
 
-constexpr char SEARCH_USAGE[] = "usage: velk-search [--wait SECONDS] [--json] [--log FILE]";
+// velk-search's options and exit codes: the parser, the usage line and --help come from it.
+extern const CProgramSpec SEARCH_PROGRAM;
 
 // The command from the arguments (without the program name); nothing when an option is bad,
 // with the reason in *pError. The log file defaults to szEnvironmentLog (VELK_SEARCH_LOG).
 std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>& arguments,
                                                  const char* szEnvironmentLog, std::string* pError);
+
+// True when the log file can be opened for appending (it is made when missing); else the
+// reason, naming the file, in *pError.
+bool CanAppendToLog(const std::string& strPath, std::string* pError);
 
 // A device text as valid UTF-8: bad bytes and control characters become U+FFFD.
 std::string PrintableText(std::string_view text);
