@@ -2,24 +2,47 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/text_conversion.h"
 
-void InsertDeviceRow(CListCtrl& list, const SearchDeviceInfo& device)
+namespace {
+
+// Printable ASCII reads the same in every code set a locale can have, and it is nearly all a
+// device sends; only other texts pay for a conversion (which opens the converters each time).
+std::string RowText(std::string_view text)
 {
-    const int nRow = list.InsertItem(0, std::string());
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E)
+            return LocaleTextToUtf8(text);
+    }
+    return std::string(text);
+}
+
+void InsertDeviceRowAt(CListCtrl& list, int nAt, const SearchDeviceInfo& device)
+{
+    const int nRow = list.InsertItem(nAt, std::string());
     if (nRow < 0)
         return;
-    list.SetItemText(nRow, kDeviceColumnHost, LocaleTextToUtf8(DeviceText(device.szHost)));
-    list.SetItemText(nRow, kDeviceColumnIP, LocaleTextToUtf8(DeviceText(device.szIP)));
-    list.SetItemText(nRow, kDeviceColumnType, LocaleTextToUtf8(DeviceText(device.szProduct)));
+    list.SetItemText(nRow, kDeviceColumnHost, RowText(DeviceText(device.szHost)));
+    list.SetItemText(nRow, kDeviceColumnIP, RowText(DeviceText(device.szIP)));
+    list.SetItemText(nRow, kDeviceColumnType, RowText(DeviceText(device.szProduct)));
+}
+
+} // namespace
+
+void InsertDeviceRow(CListCtrl& list, const SearchDeviceInfo& device)
+{
+    InsertDeviceRowAt(list, 0, device);
 }
 
 void FillDeviceRows(CListCtrl& list, const std::vector<SearchDeviceInfo>& devices)
 {
     list.DeleteAllItems();
-    for (const SearchDeviceInfo& device : devices)
-        InsertDeviceRow(list, device);
+    // Appending from the newest gives the same rows as inserting each at the top, without
+    // moving every earlier row down once per record.
+    for (auto device = devices.rbegin(); device != devices.rend(); ++device)
+        InsertDeviceRowAt(list, list.GetItemCount(), *device);
 }
 
 void AddNewDeviceRows(CListCtrl& list, const std::vector<SearchDeviceInfo>& devices)
@@ -35,7 +58,7 @@ void AddNewDeviceRows(CListCtrl& list, const std::vector<SearchDeviceInfo>& devi
     for (int nRow = 0; nRow < nRows; ++nRow)
         shown.insert(list.GetItemText(nRow, kDeviceColumnIP));
     for (const SearchDeviceInfo& device : devices) {
-        if (shown.insert(LocaleTextToUtf8(DeviceText(device.szIP))).second)
+        if (shown.insert(RowText(DeviceText(device.szIP))).second)
             InsertDeviceRow(list, device);
     }
 }

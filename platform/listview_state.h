@@ -2,6 +2,7 @@
 // geometry of its rows, shared by its message handling and its painting.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct CListItem {
 
 struct CListViewState : CWindowExtra {
     std::vector<CListColumn> columns;
-    std::vector<CListItem> items;
+    // A deque: a list that shows the newest row first inserts at the front, which must not
+    // move every row behind it.
+    std::deque<CListItem> items;
     DWORD dwExStyle = 0;
     COLORREF crText;
     COLORREF crBk;

@@ -55,6 +55,20 @@ TEST_F(MainWindowTest, RowsShowTheNewestDeviceFirstAndEveryAddressOnce)
     EXPECT_THAT(Column(0), ElementsAre("late"));
 }
 
+// Texts in the locale's code set are converted for the list: here UTF-8, where a byte that
+// forms no character shows as U+FFFD and plain ASCII stays as it is.
+TEST_F(MainWindowTest, RowTextsAreConvertedFromTheLocaleCodeSet)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    OpenWindow();
+    Registry().AddOrMerge(MakeDevice("10.0.0.1", "B\xC3\xBCro", "disk \xFC"));
+    Registry().AddOrMerge(MakeDevice("10.0.0.2", "plain-host_1", "WIFI DISK"));
+    Tick();
+    EXPECT_THAT(Column(0), ElementsAre("plain-host_1", "B\xC3\xBCro"));
+    EXPECT_THAT(Column(2), ElementsAre("WIFI DISK", "disk \xEF\xBF\xBD"));
+    unsetenv("LC_ALL");
+}
+
 TEST_F(MainWindowTest, TheCountdownRunsFromTenToOneAndEndsAtTenSeconds)
 {
     OpenWindow();
