@@ -4,34 +4,22 @@
 
 #include "app/embedded_resources.h"
 #include "app/language_table.h"
+#include "app/private_files.h"
 #include "platform/embedded_files.h"
 #include "platform/system.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-bool IsDirectory(const std::string& strNativePath)
+// Makes each missing folder of the path, mode 0700; folders that are there stay as they are.
+void MakeMissingFolders(const std::string& strPath)
 {
-    struct stat st {};
-    return stat(strNativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int nFd, std::span<const BYTE> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t nWritten = write(nFd, bytes.data(), bytes.size());
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(nWritten));
+    for (std::size_t nSlash = strPath.find('/', 1);; nSlash = strPath.find('/', nSlash + 1)) {
+        mkdir(strPath.substr(0, nSlash).c_str(), 0700);
+        if (nSlash == std::string::npos)
+            return;
     }
-    return true;
 }
 
 } // namespace
@@ -43,8 +31,15 @@ std::string CDravonelApp::GetDataFolderRoot()
 
 bool CDravonelApp::MakeFolder(const std::string& strPath)
 {
-    const std::string strNative = ToNativePath(strPath);
-    return IsDirectory(strNative) || mkdir(strNative.c_str(), 0755) == 0;
+    const std::optional<std::string> problem = MakePrivateFolder(ToNativePath(strPath));
+    return !problem || NoteFailure(strPath, *problem);
+}
+
+bool CDravonelApp::NoteFailure(const std::string& strPath, std::string strReason)
+{
+    m_strFailedPath = ToNativePath(strPath);
+    m_strFailureReason = std::move(strReason);
+    return false;
 }
 
 bool CDravonelApp::PrepareDataFolder()
@@ -52,10 +47,9 @@ bool CDravonelApp::PrepareDataFolder()
     const std::string strRoot = GetDataFolderRoot();
     // Without a root the folders would land in the file system's root.
     if (strRoot.empty())
-        return false;
-    // A fresh account may not have its data home yet; the folders below it are made one by one.
-    std::error_code error;
-    std::filesystem::create_directories(ToNativePath(strRoot), error);
+        return NoteFailure("", "neither XDG_DATA_HOME nor HOME is set");
+    // A fresh account may not have its data home yet; what is missing of it is made private.
+    MakeMissingFolders(ToNativePath(strRoot));
     if (!MakeFolder(strRoot + kDataFolder) || !MakeFolder(strRoot + kPictureFolder))
         return false;
     return WriteLayoutFile() && WritePictureFiles();
@@ -84,11 +78,7 @@ bool CDravonelApp::ExtractResourceToFile(const char* szKind, int nNumber, const 
         return false;
     const std::span<const BYTE> bytes = FindEmbeddedFile(szKind, nNumber);
     if (bytes.empty())
-        return false;
-    const int nFd = open(ToNativePath(strPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (nFd < 0)
-        return false;
-    // A full disk must not leave a cut file behind that start-up calls written.
-    const bool bWritten = WriteAll(nFd, bytes);
-    return close(nFd) == 0 && bWritten;
+        return NoteFailure(strPath, "the program holds no such file");
+    const std::optional<std::string> problem = ReplaceFile(ToNativePath(strPath), bytes);
+    return !problem || NoteFailure(strPath, *problem);
 }

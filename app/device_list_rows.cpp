@@ -5,16 +5,18 @@
 #include <string_view>
 
 #include "platform/text_conversion.h"
+#include "text/display_text.h"
 
 namespace {
 
 // Printable ASCII reads the same in every code set a locale can have, and it is nearly all a
-// device sends; only other texts pay for a conversion (which opens the converters each time).
+// device sends; only other texts pay for a conversion (which opens the converters each time),
+// and have their control characters shown as replacements.
 std::string RowText(std::string_view text)
 {
     for (const char c : text) {
         if (c < 0x20 || c > 0x7E)
-            return LocaleTextToUtf8(text);
+            return DisplayText(LocaleTextToUtf8(text));
     }
     return std::string(text);
 }

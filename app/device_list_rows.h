@@ -12,7 +12,7 @@ inline constexpr int kDeviceColumnIP = 1;
 inline constexpr int kDeviceColumnType = 2;
 
 // Inserts a row at the top showing the record's host name, address and product, each converted
-// from the locale's code set.
+// from the locale's code set and shown as DisplayText shows it.
 void InsertDeviceRow(CListCtrl& list, const SearchDeviceInfo& device);
 
 // Replaces every row with the records, so that the last record is the top row.

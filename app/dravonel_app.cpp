@@ -3,9 +3,11 @@
 
 #include "app/language_table.h"
 #include "discovery/device_manager.h"
+#include "discovery/privileged_start.h"
 #include "discovery/search_coordinator.h"
 #include "platform/message_box.h"
 #include "platform/remote_window.h"
+#include "platform/runtime_folder.h"
 
 CDravonelApp::CDravonelApp() = default;
 
@@ -16,8 +18,11 @@ BOOL CDravonelApp::InitInstance()
     CWinApp::InitInstance();
     m_pInstanceMarker = std::make_unique<CInstanceMarker>(kProductName);
     const MarkerState nState = m_pInstanceMarker->GetState();
-    if (nState == MarkerState::Failed)
+    if (nState == MarkerState::Failed) {
+        ShowMarkerFailure();
+        m_nExitCode = 1;
         return FALSE;
+    }
     if (nState == MarkerState::AlreadyExists) {
         // A copy that is still starting has no window yet: then nothing is sent.
         CRemoteWindow running = CRemoteWindow::FindWindow(kProductName);
@@ -27,6 +32,7 @@ BOOL CDravonelApp::InitInstance()
     }
     if (!PrepareDataFolder()) {
         ShowFailureMessage();
+        m_nExitCode = 1;
         return FALSE;
     }
     StartDeviceSearch();
@@ -52,7 +58,9 @@ int CDravonelApp::GetLanguageIndex()
 
 void CDravonelApp::StartDeviceSearch()
 {
-    StartSearch(CSearchDeviceManager::Instance());
+    CSearchSettings settings;
+    settings.nBroadcastSocket = TakeStartupSocket();
+    StartSearch(CSearchDeviceManager::Instance(), settings);
 }
 
 void CDravonelApp::StopDeviceSearch()
@@ -65,7 +73,23 @@ LANGID CDravonelApp::GetSystemLanguage()
     return GetSystemDefaultLangID();
 }
 
+void CDravonelApp::ShowMarkerFailure()
+{
+    std::string strProblem;
+    const std::string strFolder = GetRuntimeFolder(&strProblem);
+    if (!strFolder.empty())
+        strProblem = "the marker of the running copy cannot be made in " + strFolder +
+                     " (a file of another user in its place?)";
+    AfxMessageBox(std::string(kProductName) + " cannot start: " + strProblem, MB_OK | MB_ICONWARNING);
+}
+
 void CDravonelApp::ShowFailureMessage()
 {
-    AfxMessageBox(FailureMessageOf(GetLanguageIndex()), MB_OK | MB_ICONWARNING);
+    // The message's own words stay as they are; what failed and why follow on a line of their own.
+    std::string strText = FailureMessageOf(GetLanguageIndex());
+    strText += "\n";
+    if (!m_strFailedPath.empty())
+        strText += m_strFailedPath + ": ";
+    strText += m_strFailureReason;
+    AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
 }

@@ -54,8 +54,14 @@ protected:
 
 private:
     bool MakeFolder(const std::string& strPath);
+    // Keeps what could not be written and why, for the failure message; false.
+    bool NoteFailure(const std::string& strPath, std::string strReason);
     void ShowFailureMessage();
+    // Says why the single-instance marker could not be had (the runtime folder, mostly).
+    void ShowMarkerFailure();
 
     std::unique_ptr<CInstanceMarker> m_pInstanceMarker;
     bool m_bSearchStarted = false;
+    std::string m_strFailedPath;
+    std::string m_strFailureReason;
 };

@@ -13,6 +13,7 @@
 #include "controls/standard_list_ctrl.h"
 #include "discovery/device_manager.h"
 #include "discovery/search_coordinator.h"
+#include "discovery/search_diagnosis.h"
 #include "layout/control_factory.h"
 #include "platform/embedded_files.h"
 #include "platform/graphics.h"
@@ -52,9 +53,15 @@ int LeadingNumber(const std::string& strText)
     return nValue > 0xFFFF ? 0xFFFF : nValue < 0 ? 0 : static_cast<int>(nValue);
 }
 
+std::string DiagnoseEmptySearch()
+{
+    const std::vector<CSearchCause> causes = DiagnoseSearch(GatherSearchFacts(SearchReport(), false));
+    return causes.empty() ? std::string() : causes.front().szLayoutString;
+}
+
 } // namespace
 
-CDravonelDlg::CDravonelDlg()
+CDravonelDlg::CDravonelDlg() : m_diagnosis(DiagnoseEmptySearch)
 {
     LoadIcon(m_icon, kIconKind);
     LoadIcon(m_smallIcon, kSmallIconKind);
@@ -176,14 +183,29 @@ void CDravonelDlg::UpdateDeviceList()
 
 void CDravonelDlg::ShowCountdown(int nSeconds)
 {
+    SetWaitText(FormatWaitMessage(GetLayoutString("SEARCH_DEVICE_WATI_TIME_WARNING"), nSeconds));
+}
+
+void CDravonelDlg::SetWaitText(const std::string& strText)
+{
     if (!m_pWaitMessage)
         return;
     CBasicPropertyFrame* pFrame = m_pWaitMessage->Frame();
     const CPoint ptOffset = pFrame->GetTextOffset();
-    pFrame->SetText(FormatWaitMessage(GetLayoutString("SEARCH_DEVICE_WATI_TIME_WARNING"), nSeconds), ptOffset.x,
-                    ptOffset.y);
+    pFrame->SetText(strText, ptOffset.x, ptOffset.y);
     if (CWnd* pWnd = m_pWaitMessage->Wnd(); pWnd && pWnd->GetSafeHwnd())
         pWnd->Invalidate();
+}
+
+void CDravonelDlg::ShowEmptySearchCause()
+{
+    if (!ControlsBound() || m_pDeviceList->GetItemCount() != 0 || !CSearchDeviceManager::Instance().Snapshot().empty())
+        return;
+    const std::string strSentence = m_diagnosis ? GetLayoutString(m_diagnosis()) : std::string();
+    if (strSentence.empty())
+        return;
+    SetWaitText(strSentence);
+    m_pWaitMessage->Wnd()->ShowWindow(SW_SHOW);
 }
 
 int CDravonelDlg::GetSelectedRow() const
@@ -234,6 +256,7 @@ bool CDravonelDlg::OnCountdownTick()
         KillTimer(kCountdownTimer);
         m_nTick = 1;
         SetUiState(UI_STATE_SEARCH_DONE);
+        ShowEmptySearchCause();
         return true;
     }
     UpdateDeviceList();

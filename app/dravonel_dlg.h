@@ -3,6 +3,7 @@
 // file; the devices come from polling the registry, never from the search threads.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/main_window_ui.h"
@@ -70,12 +71,20 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // What names the most likely cause of an empty search: the layout string id of the
+    // sentence. The search's own diagnosis unless replaced.
+    using SearchDiagnosis = std::function<std::string()>;
+    void SetSearchDiagnosis(SearchDiagnosis diagnosis) { m_diagnosis = std::move(diagnosis); }
+
     CStandardListCtrl* GetDeviceList() const { return m_pDeviceList; }
     int GetCountdownTick() const { return m_nTick; }
 
 private:
     // True when this tick ended the countdown.
     bool OnCountdownTick();
+    // After a countdown that found nothing: the likely cause in the wait message's place.
+    void ShowEmptySearchCause();
+    void SetWaitText(const std::string& strText);
     LRESULT OnNotify(const NMHDR* pHeader);
     BOOL OnCommand(WPARAM wParam);
     void PaintMinimised();
@@ -92,4 +101,5 @@ private:
     CWnd* m_pRefreshButton = nullptr;
     CWnd* m_pMyStorageButton = nullptr;
     int m_nTick = 1;
+    SearchDiagnosis m_diagnosis;
 };

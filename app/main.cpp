@@ -1,6 +1,7 @@
 // The program: its one application object, run on the desktop of $DISPLAY.
 #include "app/dravonel_app.h"
 #include "cli/command_line.h"
+#include "discovery/privileged_start.h"
 
 #include <iostream>
 
@@ -45,6 +46,12 @@ int main(int argc, char** argv)
             std::cout << VersionText(PROGRAM) << std::endl;
             return 0;
         }
+    }
+    // Port 67 is bound before the display, the data folder or the network is touched; after
+    // it the process holds no capability at all.
+    if (!PrivilegedStart(&strError)) {
+        std::cerr << "velk-wifi-disk: " << strError << std::endl;
+        return 1;
     }
     return AfxWinMain(theApp);
 }

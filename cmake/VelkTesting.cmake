@@ -70,11 +70,12 @@ function(velk_bench name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# velk_fuzzer(<name> SOURCES <files> CORPUS <dir> [LIBS <targets>] [SMOKE_SECONDS <n>])
+# velk_fuzzer(<name> SOURCES <files> CORPUS <dir> [LIBS <targets>] [SMOKE_SECONDS <n>]
+#             [FLAGS <libFuzzer flags>])
 # A libFuzzer target (fuzz build only) and a short smoke run of it over its seed corpus
 # (label "fuzz"); new inputs of the smoke run go to a scratch folder, not into the corpus.
 function(velk_fuzzer name)
-    cmake_parse_arguments(F "" "CORPUS;SMOKE_SECONDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "CORPUS;SMOKE_SECONDS" "SOURCES;LIBS;FLAGS" ${ARGN})
     if(NOT VELK_FUZZ)
         return()
     endif()
@@ -88,7 +89,7 @@ function(velk_fuzzer name)
     set(scratch ${CMAKE_BINARY_DIR}/fuzz-scratch/${name})
     add_test(NAME fuzz.${name}
         COMMAND ${CMAKE_COMMAND} -E env
-            sh -c "rm -rf '${scratch}' && mkdir -p '${scratch}' && exec \"$0\" -max_total_time=${F_SMOKE_SECONDS} -seed=1 -print_final_stats=1 '${scratch}' '${F_CORPUS}'"
+            sh -c "rm -rf '${scratch}' && mkdir -p '${scratch}' && exec \"$0\" -max_total_time=${F_SMOKE_SECONDS} -seed=1 -print_final_stats=1 ${F_FLAGS} '${scratch}' '${F_CORPUS}'"
             $<TARGET_FILE:${name}>)
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

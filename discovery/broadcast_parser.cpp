@@ -1,19 +1,28 @@
 #include "discovery/broadcast_parser.h"
 
+#include "discovery/device_address.h"
 #include "discovery/protocol.h"
 
 #include <cstring>
 
 namespace {
 
-// The value after the first occurrence of the key, up to the next "&" or the end of the text.
+// The value of the first pair with this key, up to the next "&" or the end of the text. A key
+// counts only where a pair begins: "id=" is not found in "xid=".
 std::string_view KeyValue(std::string_view text, std::string_view key)
 {
-    const std::size_t nKey = text.find(key);
-    if (nKey == std::string_view::npos)
-        return {};
-    const std::string_view value = text.substr(nKey + key.size());
-    return value.substr(0, value.find(BROADCAST_PAIR_SEPARATOR));
+    for (std::size_t nPair = 0; nPair <= text.size();) {
+        const std::string_view pair = text.substr(nPair);
+        if (pair.starts_with(key)) {
+            const std::string_view value = pair.substr(key.size());
+            return value.substr(0, value.find(BROADCAST_PAIR_SEPARATOR));
+        }
+        const std::size_t nSeparator = pair.find(BROADCAST_PAIR_SEPARATOR);
+        if (nSeparator == std::string_view::npos)
+            break;
+        nPair += nSeparator + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -28,6 +37,9 @@ std::optional<SearchDeviceInfo> ParseBroadcastAnswer(const void* pData, std::siz
     if (packet.nOperation != BROADCAST_OP_ANSWER)
         return std::nullopt;
 
+    // The worker logs the refusal as it logs any answer that is not a device's.
+    if (!IsDeviceAddress(senderIP))
+        return std::nullopt;
     SearchDeviceInfo info = MakeDeviceInfo();
     CopyDeviceText(info.szIP, senderIP);
     info.nType = packet.nKind;

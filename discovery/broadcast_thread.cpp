@@ -7,24 +7,14 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
-#include <unistd.h>
-
 #include <stdexcept>
-#include <utility>
 
 using boost::asio::ip::address_v4;
 using boost::asio::ip::udp;
 
-CSearchDeviceBroadcastThread::CSearchDeviceBroadcastThread(int nNewAdoptedSocket)
-    : nAdoptedSocket(nNewAdoptedSocket)
-{
-}
-
 CSearchDeviceBroadcastThread::~CSearchDeviceBroadcastThread()
 {
     StopAndWait();
-    if (nAdoptedSocket >= 0)
-        close(nAdoptedSocket);
 }
 
 void CSearchDeviceBroadcastThread::CreateWorkThread()
@@ -34,9 +24,7 @@ void CSearchDeviceBroadcastThread::CreateWorkThread()
     bExitSock = false;
     bRetartSock = false;
     try {
-        if (nAdoptedSocket >= 0) {
-            AdoptSocket(std::exchange(nAdoptedSocket, -1));
-            bAdopted = true;
+        if (OpenAdoptedSocket()) {
             SetSocketOption(udp::socket::broadcast(true));
         } else {
             OpenSocket();

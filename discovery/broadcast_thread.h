@@ -7,9 +7,7 @@
 
 class CSearchDeviceBroadcastThread : public CSearchDeviceThread {
 public:
-    // nAdoptedSocket: a descriptor of a UDP socket already bound to port 67 that the worker
-    // takes over instead of binding one itself (-1: none).
-    explicit CSearchDeviceBroadcastThread(int nAdoptedSocket = -1);
+    CSearchDeviceBroadcastThread() = default;
     ~CSearchDeviceBroadcastThread() override;
 
     // As the base, with the broadcast option on before the bind (or on the adopted socket);
@@ -22,12 +20,4 @@ public:
     CInterfaceSend SendOn(const std::uint8_t* query, const CLocalInterface& local);
     // Parses a 148-byte answer and hands it off unless it repeats the last one.
     void HandleReceive(const char* data, int length, const char* senderIP) override;
-
-protected:
-    // An adopted socket cannot be bound again, so it is kept through empty receives.
-    bool KeepsSocketOnEmptyReceive() const override { return bAdopted; }
-
-private:
-    int nAdoptedSocket;
-    bool bAdopted = false;
 };

@@ -9,11 +9,13 @@
 #include "log/log_system.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,8 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry, const CSearc
         if (!bStarted) {
             settings = newSettings;
             nNextCommandPort = settings.nFirstCommandPort;
+        } else if (newSettings.nBroadcastSocket >= 0) {
+            close(newSettings.nBroadcastSocket);
         }
     }
     return StartSearch(registry);
@@ -106,9 +110,9 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         });
         // Without resources for a worker the search goes on with the others.
         try {
-            auto broadcast = std::make_shared<CSearchDeviceBroadcastThread>(
-                std::exchange(settings.nBroadcastSocket, -1));
+            auto broadcast = std::make_shared<CSearchDeviceBroadcastThread>();
             pBroadcast = broadcast.get();
+            broadcast->AdoptSocket(std::exchange(settings.nBroadcastSocket, -1));
             broadcast->InitValue(nullptr, settings.nBroadcastPort, false);
             workerTable.emplace_back(std::string(), std::move(broadcast));
         } catch (const std::exception& e) {
@@ -277,8 +281,11 @@ int CSearchCoordinator::SendSearch()
     }
     sends.clear();
     searchedInterfaces.clear();
-    for (WorkerEntry& entry : workerTable)
+    countsAtSend.clear();
+    for (WorkerEntry& entry : workerTable) {
+        countsAtSend[entry.second.get()] = entry.second->Counts();
         entry.second->ClearLastInfo();
+    }
     for (const CLocalInterface& local : interfaces)
         SendOn(local, query.data());
     for (WorkerEntry& entry : workerTable) {
@@ -351,6 +358,32 @@ std::vector<CInterfaceSend> CSearchCoordinator::InterfaceSends() const
     return sends;
 }
 
+std::vector<CWorkerReport> CSearchCoordinator::Report() const
+{
+    std::lock_guard lock(mtx);
+    std::vector<CWorkerReport> report;
+    for (const WorkerEntry& worker : workerTable) {
+        CWorkerReport entry;
+        entry.strKind = worker.second.get() == pBroadcast   ? "broadcast"
+                        : worker.second.get() == pMulticast ? "multicast"
+                                                            : "command";
+        entry.strAddress = worker.first;
+        entry.nPort = worker.second->GetPort();
+        entry.bHasSocket = worker.second->LocalEndpoint().port() != 0;
+        entry.nBindError = worker.second->BindError();
+        entry.counts = worker.second->Counts();
+        if (const auto before = countsAtSend.find(worker.second.get()); before != countsAtSend.end()) {
+            entry.counts.nReceived -= before->second.nReceived;
+            entry.counts.nAccepted -= before->second.nAccepted;
+            entry.counts.nRefused -= before->second.nRefused;
+            entry.counts.nSent -= before->second.nSent;
+            entry.counts.nSendFailed -= before->second.nSendFailed;
+        }
+        report.push_back(entry);
+    }
+    return report;
+}
+
 CSearchCoordinator& ProcessCoordinator()
 {
     static CSearchCoordinator coordinator;
@@ -375,4 +408,9 @@ int SendSearch()
 void StopSearch()
 {
     ProcessCoordinator().StopSearch();
+}
+
+std::vector<CWorkerReport> SearchReport()
+{
+    return ProcessCoordinator().Report();
 }

@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-class CSearchDeviceThread;
+#include "discovery/search_thread.h"
+
 class CSearchDeviceBroadcastThread;
 class CSearchDeviceMulticastThread;
 class CInterfaceMonitor;
@@ -27,15 +28,27 @@ struct CSearchSettings {
     int nBroadcastPort = BROADCAST_LOCAL_PORT;
     int nMulticastPort = SSDP_PORT;
     int nFirstCommandPort = SSDP_FIRST_COMMAND_PORT;
-    // A descriptor of a UDP socket already bound to port 67, which the broadcast worker takes
-    // over (and closes in the end); -1: the worker binds its own.
-    int nBroadcastSocket = -1;
     // Local addresses that get a worker of their own, the first ones by interface order.
     std::size_t nMaxAddresses = 64;
     // Empty: the log stays off, as in the program. Otherwise the log file the tools asked for,
     // with the stream that echoes its lines.
     std::string strLogPath;
     std::FILE* pLogEcho = stdout;
+    // A socket already bound to nBroadcastPort, or -1: the broadcast worker takes it over (and
+    // closes it at its end) instead of binding the port itself.
+    int nBroadcastSocket = -1;
+};
+
+// One worker's part in the searches since the last SendSearch.
+struct CWorkerReport {
+    // "broadcast", "multicast" or "command".
+    std::string strKind;
+    // The local address a command worker is bound to; empty for the others.
+    std::string strAddress;
+    int nPort = 0;
+    bool bHasSocket = false;
+    int nBindError = 0;
+    CWorkerCounts counts;
 };
 
 class CSearchCoordinator {
@@ -78,6 +91,8 @@ public:
     // The queries of the last search, one per interface and protocol, with those sent since
     // to interfaces that appeared.
     std::vector<CInterfaceSend> InterfaceSends() const;
+    // Every worker, in creation order, with what it did since the last SendSearch.
+    std::vector<CWorkerReport> Report() const;
 
 private:
     void RescanLocked(const std::vector<CLocalInterface>& interfaces,
@@ -93,6 +108,8 @@ private:
     std::vector<WorkerEntry> workerTable;
     CSearchDeviceBroadcastThread* pBroadcast = nullptr;
     CSearchDeviceMulticastThread* pMulticast = nullptr;
+    // Each worker's counts when the last search was sent.
+    std::map<const CSearchDeviceThread*, CWorkerCounts> countsAtSend;
     int nNextCommandPort;
     // First ports of the address workers, and those of removed workers, free again.
     std::map<std::string, int> startPorts;
@@ -114,3 +131,4 @@ int StartSearch(CSearchDeviceManager& registry);
 int StartSearch(CSearchDeviceManager& registry, const CSearchSettings& settings);
 int SendSearch();
 void StopSearch();
+std::vector<CWorkerReport> SearchReport();

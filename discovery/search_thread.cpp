@@ -7,9 +7,12 @@
 #include <boost/system/system_error.hpp>
 #include <boost/thread/thread.hpp>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 using boost::asio::ip::address_v4;
@@ -50,6 +53,8 @@ CSearchDeviceThread::CSearchDeviceThread() : lastDeviceInfo(MakeDeviceInfo()), s
 CSearchDeviceThread::~CSearchDeviceThread()
 {
     StopAndWait();
+    if (nAdoptedSocket >= 0)
+        close(nAdoptedSocket);
 }
 
 void CSearchDeviceThread::StopAndWait()
@@ -124,11 +129,6 @@ bool CSearchDeviceThread::RememberAnswer(const SearchDeviceInfo& record, bool bF
     return true;
 }
 
-CWorkerCounters CSearchDeviceThread::Counters() const
-{
-    return {nReceived.load(), nAccepted.load(), nRefused.load()};
-}
-
 int CSearchDeviceThread::WorkThread()
 {
     try {
@@ -154,8 +154,6 @@ int CSearchDeviceThread::WorkThread()
             CLogSystem::Write(
                 "SendThread %d : Reciver Socket Protocol Null Info, bExitSock = %d, bRetartSock = %d  ",
                 GetPort(), 0, bRetartSock ? 1 : 0);
-            if (KeepsSocketOnEmptyReceive())
-                continue;
             bExitSock = true;
             bRetartSock = true;
         }
@@ -213,17 +211,59 @@ void CSearchDeviceThread::OpenSocket()
     sock.set_option(udp::socket::receive_buffer_size(RECEIVE_BUFFER_BYTES), ec);
 }
 
+bool CSearchDeviceThread::OpenAdoptedSocket()
+{
+    if (nAdoptedSocket < 0)
+        return false;
+    // A copy, so that closing the worker's socket leaves the adopted one bound.
+    const int nCopy = fcntl(nAdoptedSocket, F_DUPFD_CLOEXEC, 0);
+    if (nCopy < 0)
+        throw boost::system::system_error(errno, boost::system::system_category(), "dup");
+    std::lock_guard lock(mtxSocket);
+    boost::system::error_code ec;
+    sock.assign(udp::v4(), nCopy, ec);
+    if (ec) {
+        close(nCopy);
+        throw boost::system::system_error(ec);
+    }
+    return true;
+}
+
+void CSearchDeviceThread::AdoptSocket(int nSocket)
+{
+    if (nAdoptedSocket >= 0)
+        close(nAdoptedSocket);
+    nAdoptedSocket = nSocket;
+}
+
+CWorkerCounts CSearchDeviceThread::Counts() const
+{
+    return {nReceived.load(), nAccepted.load(), nRefused.load(), nSent.load(), nSendFailed.load()};
+}
+
 void CSearchDeviceThread::BindSocket(const udp::endpoint& endpoint)
 {
     std::lock_guard lock(mtxSocket);
-    sock.bind(endpoint);
+    try {
+        sock.bind(endpoint);
+        nBindError = 0;
+    } catch (const boost::system::system_error& e) {
+        nBindError = e.code().value();
+        throw;
+    }
 }
 
 void CSearchDeviceThread::SendDatagram(const void* pData, std::size_t nSize,
                                        const udp::endpoint& destination)
 {
     std::lock_guard lock(mtxSocket);
-    sock.send_to(boost::asio::buffer(pData, nSize), destination);
+    try {
+        sock.send_to(boost::asio::buffer(pData, nSize), destination);
+        ++nSent;
+    } catch (...) {
+        ++nSendFailed;
+        throw;
+    }
 }
 
 boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData, std::size_t nSize,
@@ -257,8 +297,11 @@ boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData,
     std::lock_guard lock(mtxSocket);
     if (!sock.is_open())
         return boost::asio::error::bad_descriptor;
-    if (::sendmsg(sock.native_handle(), &message, MSG_NOSIGNAL) < 0)
+    if (::sendmsg(sock.native_handle(), &message, MSG_NOSIGNAL) < 0) {
+        ++nSendFailed;
         return {errno, boost::system::system_category()};
+    }
+    ++nSent;
     return {};
 }
 
@@ -273,14 +316,6 @@ boost::system::error_code CSearchDeviceThread::SetRawOption(int nLevel, int nNam
     return {};
 }
 
-void CSearchDeviceThread::AdoptSocket(int nDescriptor)
-{
-    std::lock_guard lock(mtxSocket);
-    sock.assign(udp::v4(), nDescriptor);
-    boost::system::error_code ec;
-    sock.set_option(udp::socket::receive_buffer_size(RECEIVE_BUFFER_BYTES), ec);
-}
-
 void CSearchDeviceThread::CloseSocket()
 {
     std::unique_lock lock(mtxSocket);
@@ -288,9 +323,11 @@ void CSearchDeviceThread::CloseSocket()
         return;
     // Closing alone does not wake a receive blocked on the socket, and its descriptor number
     // could be reused under it; shutting down wakes it (an unconnected UDP socket reports
-    // ENOTCONN, but the wake-up happens all the same).
+    // ENOTCONN, but the wake-up happens all the same). A shutdown also ends an adopted socket,
+    // which the copies share, for good: with no receive to wake (a restart), it is skipped.
     boost::system::error_code ec;
-    sock.shutdown(udp::socket::shutdown_both, ec);
+    if (nAdoptedSocket < 0 || bInReceive)
+        sock.shutdown(udp::socket::shutdown_both, ec);
     if (!cvSocket.wait_for(lock, RECEIVE_WAKE_LIMIT, [this] { return !bInReceive; }))
         return;
     sock.close(ec);

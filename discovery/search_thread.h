@@ -15,12 +15,15 @@
 #include <mutex>
 #include <string>
 
-// What a worker's receive thread has seen: datagrams received, records handed off, and
-// datagrams its handler dropped (not a device, unreadable, or a repeat).
-struct CWorkerCounters {
+// What a worker has done since it was created; the diagnosis reads the difference between two.
+struct CWorkerCounts {
     std::uint64_t nReceived = 0;
+    // Answers handed off; refused are datagrams the handler dropped (not a device, unreadable,
+    // or a repeat).
     std::uint64_t nAccepted = 0;
     std::uint64_t nRefused = 0;
+    std::uint64_t nSent = 0;
+    std::uint64_t nSendFailed = 0;
 };
 
 class CSearchDeviceThread {
@@ -50,17 +53,25 @@ public:
     // True once no receive thread runs in this worker any more; false if the time ran out.
     bool WaitUntilThreadsLeft(std::chrono::milliseconds timeout);
 
-    CWorkerCounters Counters() const;
-
     int GetPort() const { return nPort.load(); }
     const std::string& GetIP() const { return strIP; }
     // The address the socket is bound to, or port 0 when the worker has no socket.
     boost::asio::ip::udp::endpoint LocalEndpoint();
 
+    // Takes over a socket already bound to the worker's port (-1: none): every create from
+    // then on uses it instead of binding again, so that a port the process may no longer bind
+    // stays its own across restarts. Call before InitValue.
+    void AdoptSocket(int nSocket);
+    CWorkerCounts Counts() const;
+    // The errno of the last failed bind, 0 after a successful one (or none at all).
+    int BindError() const { return nBindError.load(); }
+
 protected:
     // Socket operations, serialised with each other and with the receive; they throw
     // boost::system::system_error on failure.
     void OpenSocket();
+    // Opens a copy of the adopted socket; false when the worker adopted none.
+    bool OpenAdoptedSocket();
     void BindSocket(const boost::asio::ip::udp::endpoint& endpoint);
     template <typename Option> void SetSocketOption(const Option& option)
     {
@@ -76,8 +87,6 @@ protected:
     boost::system::error_code SendDatagramOn(const void* pData, std::size_t nSize,
                                              const boost::asio::ip::udp::endpoint& destination,
                                              int nIndex, const boost::asio::ip::address_v4& source);
-    // Takes over a descriptor of an open IPv4 UDP socket (bound already) as the worker's socket.
-    void AdoptSocket(int nDescriptor);
     // Wakes a blocked receive, waits until it has returned, then closes the socket.
     void CloseSocket();
     // Starts and detaches the receive thread.
@@ -95,9 +104,6 @@ protected:
     bool RememberAnswer(const SearchDeviceInfo& record, bool bForgetRepeat);
     // Counts a datagram the handler dropped before it became a record.
     void CountRefused() { ++nRefused; }
-    // When true, an empty or failed receive goes on with the same socket instead of restarting
-    // the worker: for a socket that the worker could not bind again.
-    virtual bool KeepsSocketOnEmptyReceive() const { return false; }
 
     // Held by every create and exit, so that a stop from outside and a restart on the receive
     // thread never interleave. With bExit, an exit that is not part of a restart stops the
@@ -138,9 +144,13 @@ private:
 
     std::mutex mtxLastInfo;
 
+    int nAdoptedSocket = -1;
+    std::atomic<int> nBindError{0};
     std::atomic<std::uint64_t> nReceived{0};
     std::atomic<std::uint64_t> nAccepted{0};
     std::atomic<std::uint64_t> nRefused{0};
+    std::atomic<std::uint64_t> nSent{0};
+    std::atomic<std::uint64_t> nSendFailed{0};
 };
 
 // The endpoint of an address and a port; throws when the port is outside 0 to 65535.

@@ -1,5 +1,6 @@
 #include "discovery/ssdp_parser.h"
 
+#include "discovery/device_address.h"
 #include "discovery/protocol.h"
 
 #include <cstring>
@@ -25,20 +26,20 @@ std::size_t After(std::string_view message, std::string_view word, std::size_t n
     return nFound == npos ? npos : nFound + word.size();
 }
 
-// The LOCATION host, which ends at the first ":", "/", CR or LF after "//", or the sender when
-// there is no LOCATION header. Nothing when a LOCATION header has no well-formed host.
-std::optional<std::string_view> AddressPiece(std::string_view message, std::string_view senderIP)
+// The LOCATION host, which ends at the first ":", "/", CR or LF after "//"; no host when there is
+// no LOCATION header; nothing at all when a LOCATION header has no well-formed host.
+std::optional<std::optional<std::string_view>> LocationHost(std::string_view message)
 {
     const std::size_t nHeader = After(message, SSDP_HEADER_LOCATION, 0);
     if (nHeader == npos)
-        return senderIP;
+        return std::optional<std::string_view>();
     const std::size_t nHost = After(message, SSDP_URL_HOST_START, nHeader);
     if (nHost == npos)
         return std::nullopt;
     const std::size_t nEnd = message.find_first_of(":/\r\n", nHost);
     if (nEnd == npos)
         return std::nullopt;
-    return Between(message, nHost, nEnd);
+    return std::optional<std::string_view>(Between(message, nHost, nEnd));
 }
 
 // vendor "/" host "/" product ["/" extra]; a piece whose "/" is missing stays empty.
@@ -124,8 +125,8 @@ std::optional<SearchDeviceInfo> ParseSsdpMessage(const char* pData, std::size_t 
     const std::string_view message(pData, strnlen(pData, nLength));
     if (message.find(SSDP_FIRMWARE_WORD) == npos)
         return std::nullopt;
-    const std::optional<std::string_view> address = AddressPiece(message, senderIP);
-    if (!address)
+    const auto locationHost = LocationHost(message);
+    if (!locationHost)
         return std::nullopt;
 
     SearchDeviceInfo info = MakeDeviceInfo();
@@ -135,6 +136,9 @@ std::optional<SearchDeviceInfo> ParseSsdpMessage(const char* pData, std::size_t 
         return std::nullopt;
     const std::optional<int> kind = MessageKind(message);
     if (!kind)
+        return std::nullopt;
+    const std::optional<std::string> address = ListedAddress(senderIP, *locationHost);
+    if (!address)
         return std::nullopt;
     CopyDeviceText(info.szID, *identifier);
     CopyDeviceText(info.szIP, *address);

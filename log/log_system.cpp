@@ -1,10 +1,14 @@
 #include "log/log_system.h"
 
+#include "text/display_text.h"
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +36,16 @@ bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, std::va_list 
 
 bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Lines carry texts from the network and are echoed to a terminal: every control character
+// becomes visible, except the line end some messages close with.
+std::string ShownMessage(std::string_view message)
+{
+    const bool bLineEnd = message.ends_with("\r\n");
+    if (bLineEnd)
+        message.remove_suffix(2);
+    return DisplayText(message) + (bLineEnd ? "\r\n" : "");
+}
 
 bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, ...)
 {
@@ -92,7 +106,7 @@ int CLogSystem::Write(const char* format, ...)
     const boost::posix_time::ptime now = boost::posix_time::second_clock::local_time();
     const boost::posix_time::time_duration time = now.time_of_day();
     char szLine[LOG_LINE_SIZE];
-    if (!FormatLine(szLine, "%s*[%02d::%02d:%02d:%02d]\r\n", szMessage,
+    if (!FormatLine(szLine, "%s*[%02d::%02d:%02d:%02d]\r\n", ShownMessage(szMessage).c_str(),
                     static_cast<int>(now.date().day()), static_cast<int>(time.hours()),
                     static_cast<int>(time.minutes()), static_cast<int>(time.seconds())))
         return 0;
@@ -114,7 +128,7 @@ int CLogSystem::WriteStamped(const char* format, ...)
     const std::string strTime = boost::posix_time::to_simple_string(
         boost::posix_time::microsec_clock::local_time().time_of_day());
     char szLine[LOG_LINE_SIZE];
-    if (!FormatLine(szLine, "[--%s--]*%s\r\n", strTime.c_str(), szMessage))
+    if (!FormatLine(szLine, "[--%s--]*%s\r\n", strTime.c_str(), ShownMessage(szMessage).c_str()))
         return 0;
     return Emit(szLine);
 }

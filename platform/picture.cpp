@@ -1,6 +1,7 @@
 // Pictures from files and memory: decoding through stb_image into cairo surfaces, bitmap files
 // for GDI and window icons. Hostile or oversized data gives no picture, never a crash.
 #include "platform/gdi_internal.h"
+#include "platform/picture_header.h"
 #include "platform/system.h"
 
 #include <stb_image.h>
@@ -14,6 +15,12 @@ namespace velk::gdi {
 namespace {
 
 constexpr std::size_t kMaxPictureFileBytes = 64u * 1024u * 1024u;
+
+bool IsAllowedPictureSize(int nWidth, int nHeight)
+{
+    return nWidth > 0 && nHeight > 0 && nWidth <= kMaxPictureSide && nHeight <= kMaxPictureSide &&
+           static_cast<long long>(nWidth) * nHeight <= kMaxPicturePixels && IsAllowedSurfaceSize(nWidth, nHeight);
+}
 
 struct CStbPixels {
     unsigned char* pData = nullptr;
@@ -31,7 +38,7 @@ bool DecodeRgba(const void* pData, std::size_t nSize, CStbPixels& pixels, int& n
     // The header is checked first so that a hostile size never reaches the allocation.
     if (!stbi_info_from_memory(pBytes, nLength, &nWidth, &nHeight, &nComponents))
         return false;
-    if (!IsAllowedSurfaceSize(nWidth, nHeight) || nWidth == 0 || nHeight == 0)
+    if (!IsAllowedPictureSize(nWidth, nHeight) || !PictureDataCanHold(pBytes, nSize, nWidth, nHeight))
         return false;
     int nLoadedWidth = 0;
     int nLoadedHeight = 0;

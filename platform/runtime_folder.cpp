@@ -1,7 +1,9 @@
 // Finds or makes the runtime folder; nothing is followed or trusted that the user does not own.
 #include "platform/runtime_folder.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -30,6 +32,23 @@ bool IsOwnDirectory(const std::string& strPath, uid_t nUid)
     return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == nUid;
 }
 
+std::string FallbackProblem(const std::string& strFallback, uid_t nUid)
+{
+    struct stat st { };
+    std::string strWhat;
+    if (lstat(strFallback.c_str(), &st) != 0)
+        strWhat = std::string("cannot be made: ") + std::strerror(errno);
+    else if (!S_ISDIR(st.st_mode))
+        strWhat = "is not a folder";
+    else if (st.st_uid != nUid)
+        strWhat = "belongs to user " + std::to_string(st.st_uid) + ", not to user " + std::to_string(nUid);
+    else
+        strWhat = "is open to other users";
+    return "no private runtime folder: XDG_RUNTIME_DIR is unset or not a folder of your own closed to "
+           "others, and " + strFallback + " " + strWhat + "; remove " + strFallback +
+           " or set XDG_RUNTIME_DIR to a folder of your own with mode 0700";
+}
+
 } // namespace
 
 bool IsPrivateFolder(const std::string& strPath, uid_t nUid)
@@ -40,7 +59,7 @@ bool IsPrivateFolder(const std::string& strPath, uid_t nUid)
 }
 
 std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_view strFallbackParent,
-                              uid_t nUid)
+                              uid_t nUid, std::string* pProblem)
 {
     std::string xdg(strXdgRuntimeDir);
     while (xdg.size() > 1 && xdg.back() == '/')
@@ -54,13 +73,17 @@ std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_vie
     // to somebody else is never used, because its owner could read or replace what we put there.
     if (IsOwnDirectory(fallback, nUid) && !IsPrivateFolder(fallback, nUid))
         chmod(fallback.c_str(), 0700);
-    return IsPrivateFolder(fallback, nUid) ? fallback : std::string();
+    if (IsPrivateFolder(fallback, nUid))
+        return fallback;
+    if (pProblem)
+        *pProblem = FallbackProblem(fallback, nUid);
+    return {};
 }
 
-std::string GetRuntimeFolder()
+std::string GetRuntimeFolder(std::string* pProblem)
 {
     const char* szXdg = std::getenv("XDG_RUNTIME_DIR");
-    return RuntimeFolderFrom(szXdg ? szXdg : "", "/tmp", geteuid());
+    return RuntimeFolderFrom(szXdg ? szXdg : "", "/tmp", geteuid(), pProblem);
 }
 
 std::string RuntimeEntryName(std::string_view strPrefix, std::string_view strName,

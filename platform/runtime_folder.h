@@ -7,13 +7,13 @@
 
 // $XDG_RUNTIME_DIR when it is an absolute directory of the user closed to everyone else, else
 // /tmp/velk-<uid>, created with mode 0700 and accepted only as the user's own directory; empty when
-// neither can be had.
-std::string GetRuntimeFolder();
+// neither can be had, with the reason and the way out in *pProblem when asked for.
+std::string GetRuntimeFolder(std::string* pProblem = nullptr);
 
 // GetRuntimeFolder with its inputs given: the XDG value, the folder that takes the fallback
 // ("/tmp") and the user id that must own the result.
 std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_view strFallbackParent,
-                              uid_t nUid);
+                              uid_t nUid, std::string* pProblem = nullptr);
 
 // A short file name for a runtime entry named by any text: prefix, up to 24 letters and digits of
 // the name, a 64-bit hash of the whole name in hex, suffix ("marker-VELKWIFIDISK-1f...c2.lock").

@@ -272,7 +272,7 @@ void BM_SearchBurst(benchmark::State& state)
         state.SkipWithError(("no private network: " + strReason).c_str());
         return;
     }
-    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "50",
+    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "50", "--rate", "0",
         "--count", std::to_string(BURST_DEVICES), "--device", "id=d,ip=10.213.16.1,via=" + protocol});
     if (device->ReadLine(10s) != std::optional<std::string>("ready")) {
         state.SkipWithError("velk-fake-device did not start");
@@ -325,7 +325,7 @@ void BM_DistinctFlood(benchmark::State& state)
     const std::string strHalf = std::to_string(FLOOD_DEVICES / 2);
     const std::string strSecondHalf = boost::asio::ip::address_v4(
         boost::asio::ip::make_address_v4("10.213.16.1").to_uint() + FLOOD_DEVICES / 2).to_string();
-    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "500",
+    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "500", "--rate", "0",
         "--count", strHalf, "--device", "id=b,ip=10.213.16.1,via=broadcast",
         "--device", "id=s,ip=" + strSecondHalf + ",via=ssdp"});
     if (device->ReadLine(20s) != std::optional<std::string>("ready")) {

@@ -1,8 +1,13 @@
 // The embedded files: what the program carries, and writing one of them out.
 #include "app_fixture.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <span>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/embedded_resources.h"
 #include "platform/embedded_files.h"
@@ -60,13 +65,34 @@ TEST_F(ExtractionTest, NothingIsWrittenForAnEmptyPathOrAFileThatIsNotEmbedded)
     EXPECT_FALSE(fs::exists(Root() + "/b"));
 }
 
-TEST_F(ExtractionTest, APathThatCannotBeOpenedOrAFullDiskFails)
+TEST_F(ExtractionTest, APathThatCannotBeWrittenOrAFullDiskFailsAndLeavesNothing)
 {
     CTestApp app;
     EXPECT_FALSE(app.ExtractResourceToFile("PNG", 146, Root() + "/missing/folder/x.png"));
-    EXPECT_FALSE(app.ExtractResourceToFile("PNG", 146, Root()));
-    // Opening succeeds, writing does not: the result says so.
-    EXPECT_FALSE(app.ExtractResourceToFile("PNG", 146, "/dev/full"));
+    fs::create_directory(Root() + "/folder");
+    EXPECT_FALSE(app.ExtractResourceToFile("PNG", 146, Root() + "/folder"));
+    WriteFileText(Root() + "/file", "");
+    EXPECT_FALSE(app.ExtractResourceToFile("PNG", 146, Root() + "/file/x.png"));
+
+    // Writing stops after 16 bytes, as on a full disk: the old file stays whole.
+    WriteFileText(Root() + "/x.png", "old");
+    const pid_t nChild = fork();
+    ASSERT_GE(nChild, 0);
+    if (nChild == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(app.ExtractResourceToFile("PNG", 146, Root() + "/x.png") ? 1 : 0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+    EXPECT_EQ(ReadFileText(Root() + "/x.png"), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Root()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "folder", "x.png"}));
 }
 
 } // namespace

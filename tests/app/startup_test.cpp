@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <span>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "app/embedded_resources.h"
 #include "platform/embedded_files.h"
 #include "platform/instance_marker.h"
+#include "platform/runtime_folder.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -108,7 +111,8 @@ TEST_F(StartUpTest, AFileInPlaceOfTheDataFolderGivesTheFailureMessageInTheSystem
     WriteFileText(DataFolder(), "a file, not a folder");
     CTestApp app;
     app.nLangId = 0x0411;
-    EXPECT_EQ(RunStartUp(app), "設定ファイルの作成に失敗しました!\n");
+    EXPECT_EQ(RunStartUp(app), "設定ファイルの作成に失敗しました!\n" + DataFolder() +
+                                   ": Not a directory; move it away so that the folder can be made\n");
     // Neither the search nor the window; so nothing to stop either.
     EXPECT_TRUE(app.events.empty());
     EXPECT_EQ(ReadFileText(DataFolder()), "a file, not a folder");
@@ -120,7 +124,8 @@ TEST_F(StartUpTest, AFileInPlaceOfThePictureFolderGivesTheFailureMessage)
     WriteFileText(PictureFolder(), "");
     CTestApp app;
     app.nLangId = 0x0412;
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n");
+    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n" + PictureFolder() +
+                                   ": Not a directory; move it away so that the folder can be made\n");
     EXPECT_TRUE(app.events.empty());
 }
 
@@ -129,7 +134,8 @@ TEST_F(StartUpTest, WhenTheFirstPictureFailsTheLayoutIsWrittenAndNoPicture)
     fs::create_directories(PictureFolder() + "/SearchDevice_BlackGround.bmp");
     CTestApp app;
     app.nLangId = 0x0407;
-    EXPECT_EQ(RunStartUp(app), "Erstellung Konfigurationsdatei fehlgeschlagen!\n");
+    EXPECT_EQ(RunStartUp(app), "Erstellung Konfigurationsdatei fehlgeschlagen!\n" + PictureFolder() +
+                                   "/SearchDevice_BlackGround.bmp: Is a directory\n");
     EXPECT_TRUE(app.events.empty());
     EXPECT_EQ(ReadFileText(DataFolder() + "/WndLayoutInfo.xml"), EmbeddedText("XML", 160));
     EXPECT_TRUE(PictureFilesIn(PictureFolder()).empty());
@@ -139,7 +145,8 @@ TEST_F(StartUpTest, APictureFailingLaterKeepsTheOnesBeforeIt)
 {
     fs::create_directories(PictureFolder() + "/headerclip.png");
     CTestApp app;
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n");
+    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n" + PictureFolder() +
+                                   "/headerclip.png: Is a directory\n");
     EXPECT_EQ(PictureFilesIn(PictureFolder()),
               (std::vector<std::string>{"SearchDevice_BlackGround.bmp", "SearchDevice_BlackGround.png",
                                         "Brush.png", "logo.png", "headerbackground.png"}));
@@ -151,8 +158,120 @@ TEST_F(StartUpTest, WithoutADataHomeStartUpFailsInsteadOfWritingToTheFileSystemR
     CEnvironmentValue noHome("HOME", std::nullopt);
     CTestApp app;
     EXPECT_EQ(app.GetDataFolderRoot(), "");
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n");
+    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\nneither XDG_DATA_HOME nor HOME is set\n");
     EXPECT_TRUE(app.events.empty());
+}
+
+mode_t ModeOf(const std::string& strPath)
+{
+    struct stat st {};
+    return lstat(strPath.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(StartUpTest, FoldersAreMadePrivateAndFilesReplacedNotWrittenThrough)
+{
+    // Links planted where the layout and a picture go, pointing at files of someone else's.
+    fs::create_directories(PictureFolder());
+    chmod(DataFolder().c_str(), 0755);
+    const std::string strElsewhere = Root() + "/elsewhere";
+    WriteFileText(strElsewhere, "not yours to write");
+    fs::create_symlink(strElsewhere, DataFolder() + "/WndLayoutInfo.xml");
+    fs::create_symlink(strElsewhere, PictureFolder() + "/logo.png");
+    // A file that was there keeps no content of its own past the new one's end.
+    WriteFileText(PictureFolder() + "/close.png", std::string(100000, 'x'));
+    CTestApp app;
+    EXPECT_EQ(RunStartUp(app), "");
+    ExpectDataFolderWritten(150);
+    EXPECT_EQ(ReadFileText(strElsewhere), "not yours to write");
+    EXPECT_FALSE(fs::is_symlink(DataFolder() + "/WndLayoutInfo.xml"));
+    EXPECT_FALSE(fs::is_symlink(PictureFolder() + "/logo.png"));
+    EXPECT_EQ(ModeOf(DataFolder()), 0700u);
+    EXPECT_EQ(ModeOf(PictureFolder()), 0700u);
+    EXPECT_EQ(ModeOf(PictureFolder() + "/logo.png"), 0600u);
+    // Nothing but the files themselves is left behind.
+    std::size_t nEntries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(PictureFolder()))
+        ++nEntries;
+    EXPECT_EQ(nEntries, std::size(kPictureResources));
+}
+
+TEST_F(StartUpTest, ALinkInPlaceOfTheDataFolderIsRefused)
+{
+    const std::string strElsewhere = Root() + "/elsewhere";
+    fs::create_directories(strElsewhere);
+    fs::create_directory_symlink(strElsewhere, DataFolder());
+    CTestApp app;
+    const std::string strError = RunStartUp(app);
+    EXPECT_NE(strError.find(DataFolder() + ": a symbolic link"), std::string::npos) << strError;
+    EXPECT_TRUE(fs::is_empty(strElsewhere));
+    EXPECT_EQ(app.ExitInstance(), 1);
+}
+
+TEST_F(StartUpTest, AFolderOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a stranger's folder needs root";
+    fs::create_directories(DataFolder());
+    ASSERT_EQ(chown(DataFolder().c_str(), 65534, 65534), 0);
+    CTestApp app;
+    const std::string strError = RunStartUp(app);
+    EXPECT_NE(strError.find(DataFolder() + ": the folder belongs to user 65534, not to you"), std::string::npos)
+        << strError;
+    EXPECT_TRUE(app.events.empty());
+    EXPECT_FALSE(fs::exists(DataFolder() + "/WndLayoutInfo.xml"));
+    EXPECT_EQ(app.ExitInstance(), 1);
+}
+
+TEST_F(StartUpTest, AMarkerThatCannotBeHadIsSaidAndEndsWithAnError)
+{
+    // Another user's file where the marker goes (a directory stands for it without root).
+    fs::create_directory(runtime.Path() + "/" + RuntimeEntryName("marker", kProductName, ".lock"));
+    CTestApp app;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.InitInstance());
+    const int nExitCode = app.ExitInstance();
+    const std::string strError = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nExitCode, 1);
+    EXPECT_NE(strError.find("VELK WIFI DISK cannot start: the marker of the running copy cannot be made in " +
+                            runtime.Path()), std::string::npos) << strError;
+    EXPECT_TRUE(app.events.empty());
+}
+
+TEST_F(StartUpTest, ARuntimeFolderOfAnotherUserIsSaidAndEndsWithAnError)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a stranger's folder and becoming another user need root";
+    // A user with no runtime folder of its own finds the fallback taken by a stranger.
+    constexpr uid_t nUser = 65533;
+    const std::string strFallback = "/tmp/velk-" + std::to_string(nUser);
+    fs::remove_all(strFallback);
+    ASSERT_EQ(mkdir(strFallback.c_str(), 0700), 0);
+    ASSERT_EQ(chown(strFallback.c_str(), 65534, 65534), 0);
+    int nPipe[2];
+    ASSERT_EQ(pipe(nPipe), 0);
+    const pid_t nChild = fork();
+    ASSERT_GE(nChild, 0);
+    if (nChild == 0) {
+        dup2(nPipe[1], STDERR_FILENO);
+        unsetenv("XDG_RUNTIME_DIR");
+        if (setgid(nUser) != 0 || setuid(nUser) != 0)
+            _exit(99);
+        CTestApp app;
+        const BOOL bGoOn = app.InitInstance();
+        _exit(bGoOn || !app.events.empty() ? 98 : app.ExitInstance());
+    }
+    close(nPipe[1]);
+    std::string strError;
+    char szBuffer[512];
+    for (ssize_t n; (n = read(nPipe[0], szBuffer, sizeof szBuffer)) > 0;)
+        strError.append(szBuffer, static_cast<std::size_t>(n));
+    close(nPipe[0]);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(nChild, &nStatus, 0), nChild);
+    fs::remove_all(strFallback);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 1) << nStatus << " " << strError;
+    EXPECT_NE(strError.find("VELK WIFI DISK cannot start: no private runtime folder"), std::string::npos) << strError;
+    EXPECT_NE(strError.find(strFallback + " belongs to user 65534"), std::string::npos) << strError;
 }
 
 // The second copy runs in a process of its own (velk_app_second_start), as the same application

@@ -107,9 +107,9 @@ TEST(AnswerHandlingTest, DepartureWithTheTextsOfTheLastAnswerIsHandedOff)
     EXPECT_EQ(events[3].first.nType, 4);
     EXPECT_EQ(events[3].first.strID, "A");
     // The repeated departure is a repeat like any other.
-    EXPECT_EQ(broadcast.Counters().nReceived, 0u);
-    EXPECT_EQ(broadcast.Counters().nAccepted, 2u);
-    EXPECT_EQ(broadcast.Counters().nRefused, 1u);
+    EXPECT_EQ(broadcast.Counts().nReceived, 0u);
+    EXPECT_EQ(broadcast.Counts().nAccepted, 2u);
+    EXPECT_EQ(broadcast.Counts().nRefused, 1u);
 }
 
 TEST(AnswerHandlingTest, BaseWorkerIgnoresDatagramsAndSendsNothing)

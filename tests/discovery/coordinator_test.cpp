@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> Attachments() const override
     {
         return {"search:a:10.213.0.1/16,10.213.0.9/16", "search:b:10.214.0.1/16",
-                "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16",
+                "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16,10.213.7.7/16,10.213.9.9/16",
                 "far:b:10.214.0.2/16"};
     }
     void SetUp() override
@@ -184,7 +184,8 @@ TEST_F(CoordinatorTest, EverySearchSendsExactlyOneQueryPerWorker)
 
 TEST_F(CoordinatorTest, DevicesArriveAnnounceThemselvesAndLeave)
 {
-    ASSERT_TRUE(StartFakeDevice("dev", {
+    // All answers at once, so that none of them is still on its way when the devices leave.
+    ASSERT_TRUE(StartFakeDevice("dev", {"--rate", "0",
         "--device", "id=bc-1,ip=10.213.1.1,host=bdisk,via=broadcast",
         "--device", "id=12345678-1234-1234-1234-123456789abc,ip=10.213.7.7,host=sdisk,via=ssdp,extra=e1",
         "--device", "id=other,ip=10.213.1.2,vendor=ACME",

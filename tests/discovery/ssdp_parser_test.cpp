@@ -4,7 +4,15 @@
 #include "discovery/protocol.h"
 #include "discovery/ssdp_parser.h"
 
+#include "log/log_system.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -43,7 +51,13 @@ struct Case {
     const char* szName;
     std::string strMessage;
     std::optional<DeviceFields> expected;
+    std::string strSender = "10.0.0.7";
 };
+
+std::string Located(const std::string& strHost)
+{
+    return ANSWER + "LOCATION: http://" + strHost + ":80/desc.xml\r\n" + SERVER + USN;
+}
 
 TEST(SsdpParserTest, MessagesAndTheirRecords)
 {
@@ -53,7 +67,19 @@ TEST(SsdpParserTest, MessagesAndTheirRecords)
     const Case cases[] = {
         {"search answer", ANSWER + LOCATION + SERVER + USN, Full(1)},
         {"address from the sender without LOCATION", ANSWER + SERVER + USN,
-         With(Full(1), &DeviceFields::strIP, "192.168.9.9")},
+         With(Full(1), &DeviceFields::strIP, "192.168.9.9"), "192.168.9.9"},
+        {"LOCATION naming another address", Located("10.0.0.8"), std::nullopt},
+        {"LOCATION on loopback from loopback", Located("127.0.0.1"), std::nullopt, "127.0.0.1"},
+        {"LOCATION on loopback", Located("127.0.0.1"), std::nullopt},
+        {"LOCATION in this network", Located("0.0.0.0"), std::nullopt},
+        {"LOCATION on a group", Located("239.143.255.250"), std::nullopt},
+        {"LOCATION reserved", Located("240.1.2.3"), std::nullopt},
+        {"LOCATION broadcast", Located("255.255.255.255"), std::nullopt},
+        {"LOCATION with a name is listed under the sender", Located("nas.local"), Full(1)},
+        {"LOCATION with an address-like name", Located("127.1"), Full(1)},
+        {"LOCATION with a name from loopback", Located("nas.local"), std::nullopt, "127.0.0.1"},
+        {"alive naming another address", NOTIFY + "LOCATION: http://10.9.9.9/\r\nNTS: ssdp:alive\r\n" +
+         SERVER + USN, std::nullopt},
         {"LOCATION without //", ANSWER + "LOCATION: 10.0.0.7:80\r\n" + SERVER + USN, std::nullopt},
         {"LOCATION without a port ends at /", ANSWER + "LOCATION: http://10.0.0.7/desc.xml\r\n" + SERVER + USN,
          Full(1)},
@@ -94,15 +120,15 @@ TEST(SsdpParserTest, MessagesAndTheirRecords)
          SERVER + USN, std::nullopt},
         {"NOTIFY without NTS", NOTIFY + LOCATION + SERVER + USN, std::nullopt},
         {"other first word", "M-SEARCH * HTTP/1.1\r\n" + LOCATION + SERVER + USN, std::nullopt},
-        {"lower-case location is not LOCATION", ANSWER + "location: http://10.0.0.7:80/\r\n" + SERVER + USN,
-         With(Full(1), &DeviceFields::strIP, "192.168.9.9")},
+        {"lower-case location is not LOCATION", ANSWER + "location: http://10.0.0.8:80/\r\n" + SERVER + USN,
+         Full(1)},
         {"lower-case usn is not USN", ANSWER + LOCATION + SERVER + "usn: uuid:0123-abcd::x\r\n",
          std::nullopt},
         {"message ends at its first NUL", ANSWER + LOCATION + SERVER + std::string(1, '\0') + USN,
          std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto info = ParseSsdpMessage(c.strMessage.data(), c.strMessage.size(), "192.168.9.9");
+        const auto info = ParseSsdpMessage(c.strMessage.data(), c.strMessage.size(), c.strSender);
         ASSERT_EQ(info.has_value(), c.expected.has_value()) << c.szName;
         if (!info)
             continue;
@@ -110,6 +136,26 @@ TEST(SsdpParserTest, MessagesAndTheirRecords)
         EXPECT_TRUE(FieldsAreSound(*info)) << c.szName;
         EXPECT_EQ(info->nReserved1, 60) << c.szName;
     }
+}
+
+TEST(SsdpParserTest, ARefusedAddressIsOneLineInTheLog)
+{
+    char szPath[] = "/tmp/velk-ssdp-log-XXXXXX";
+    const int nFd = mkstemp(szPath);
+    ASSERT_GE(nFd, 0);
+    close(nFd);
+    std::FILE* pEcho = std::tmpfile();
+    CLogSystem::Enable(szPath, pEcho);
+    const std::string message = Located("127.0.0.1");
+    EXPECT_FALSE(ParseSsdpMessage(message.data(), message.size(), "10.0.0.7"));
+    CLogSystem::Reset();
+    std::fclose(pEcho);
+    std::ifstream file(szPath);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(szPath);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("10.0.0.7"), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1"), std::string::npos) << log;
 }
 
 TEST(SsdpParserTest, AliveAndByebyeCutALongIdentifierAlike)

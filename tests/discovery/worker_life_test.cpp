@@ -35,10 +35,11 @@ using namespace std::chrono_literals;
 class Sender {
 public:
     Sender() : sock(io, udp::endpoint(udp::v4(), 0)) {}
-    void Send(int nPort, const std::string& datagram)
+    // To this host's own address, which the datagram then comes from too.
+    void Send(int nPort, const std::string& datagram, const char* szTo = "127.0.0.1")
     {
         sock.send_to(boost::asio::buffer(datagram),
-                     udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"),
+                     udp::endpoint(boost::asio::ip::make_address_v4(szTo),
                                    static_cast<unsigned short>(nPort)));
     }
 private:
@@ -169,7 +170,7 @@ TEST_F(WorkerLifeTest, ExceptionInTheHandlerLeavesTheWorkerReceiving)
     ASSERT_TRUE(Eventually([&] { return worker.Received().size() == 1; }));
     EXPECT_EQ(worker.Received()[0].strData, "after");
     EXPECT_EQ(worker.nCreates, 1);
-    EXPECT_EQ(worker.Counters().nReceived, 2u);
+    EXPECT_EQ(worker.Counts().nReceived, 2u);
 }
 
 TEST_F(WorkerLifeTest, EmptyOrOversizedDatagramRestartsTheWorkerOnTheSamePort)
@@ -295,10 +296,11 @@ TEST_F(WorkerLifeTest, AdoptedSocketIsKeptThroughAnEmptyDatagram)
     // A socket bound before, as a program holds it after giving up the right to bind; on its
     // own the worker would bind any address, not this one.
     boost::asio::io_context io;
-    const udp::endpoint local(boost::asio::ip::make_address_v4("127.0.0.1"), 67);
+    const udp::endpoint local(boost::asio::ip::make_address_v4("10.213.0.1"), 67);
     udp::socket bound(io, local);
     HandOffRecorder recorder;
-    CSearchDeviceBroadcastThread worker(bound.release());
+    CSearchDeviceBroadcastThread worker;
+    worker.AdoptSocket(bound.release());
     worker.InitValue(nullptr, 67, false);
     EXPECT_EQ(worker.LocalEndpoint(), local);
     std::string answer(BROADCAST_PACKET_SIZE, '\0');
@@ -306,13 +308,13 @@ TEST_F(WorkerLifeTest, AdoptedSocketIsKeptThroughAnEmptyDatagram)
     answer[1] = 1;
     answer.replace(BROADCAST_OFFSET_TEXT, 4, "id=K");
     Sender sender;
-    sender.Send(67, "");
-    sender.Send(67, answer);
+    sender.Send(67, "", "10.213.0.1");
+    sender.Send(67, answer, "10.213.0.1");
     ASSERT_TRUE(recorder.WaitFor(1));
     EXPECT_EQ(recorder.Events()[0].first.strID, "K");
     EXPECT_EQ(worker.LocalEndpoint(), local);
-    EXPECT_EQ(worker.Counters().nReceived, 1u);
-    EXPECT_EQ(worker.Counters().nAccepted, 1u);
+    EXPECT_EQ(worker.Counts().nReceived, 1u);
+    EXPECT_EQ(worker.Counts().nAccepted, 1u);
 }
 
 TEST_F(WorkerLifeTest, UnparsableAddressLeavesTheWorkerIdle)
@@ -377,12 +379,13 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         answer.replace(BROADCAST_OFFSET_TEXT, 7, "id=A1&x");
         std::string other = answer;
         other[0] = 0x05;
+        // A device answers from a device's address, not from loopback.
         Sender sender;
-        sender.Send(67, answer);
-        sender.Send(67, answer);
-        sender.Send(67, other);
+        sender.Send(67, answer, "10.213.0.1");
+        sender.Send(67, answer, "10.213.0.1");
+        sender.Send(67, other, "10.213.0.1");
         ASSERT_TRUE(recorder.WaitFor(1));
-        ASSERT_TRUE(Eventually([&] { return Messages().count("SendThread 67 : Recive IP : 127.0.0.1 is not Device ") == 1; }));
+        ASSERT_TRUE(Eventually([&] { return Messages().count("SendThread 67 : Recive IP : 10.213.0.1 is not Device ") == 1; }));
         worker.ExitWorkThread();
         ASSERT_TRUE(worker.WaitUntilThreadsLeft(1s));
     }
@@ -393,14 +396,14 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         {"SendThread 67 : Begin Search Device Work Thread  ", 1},
         {"SendThread 67 : Wait Reciver Socket Protocol Info  ", 4},
         {"SendThread 67 : Reciver Socket Protocol Info, nReceive = 148  ", 3},
-        {"SendThread 67 : Recive Socket Protocol IP : 127.0.0.1, nLen : 148  ", 3},
+        {"SendThread 67 : Recive Socket Protocol IP : 10.213.0.1, nLen : 148  ", 3},
         {"SendThread 67 : Handle Broadcast Recive Information  ", 3},
         {"SendThread 67 : Handle Broadcast Recive Information Success ", 1},
         {"SendThread 67 : Handle Broadcast Recive Information Fail ", 1},
-        {"SendThread 67 : Recive IP : 127.0.0.1 is not Device ", 1},
+        {"SendThread 67 : Recive IP : 10.213.0.1 is not Device ", 1},
         {"Handle 67 : Search 67 Thread Find Device and wait for mutex  ", 1},
         {"Handle 67 : Search 67 Thread Find Device have Mutex  ", 1},
-        {"Handle 67 : Search 67 Thread Find Device ID : A1, IP : 127.0.0.1  ", 1},
+        {"Handle 67 : Search 67 Thread Find Device ID : A1, IP : 10.213.0.1  ", 1},
         {"Handle 67 : Search 67 Thread Find Device Success Handle  ", 1},
         {"SendThread 67 : Reciver Socket Protocol Info, nReceive = 0  ", 1},
         {"SendThread 67 : Exit Search Device Tread , bExitSock : 1  ", 1},

@@ -192,6 +192,10 @@ ControlDescription ExpectedControl(const Variant& v, const BaseControl& base, st
     return c;
 }
 
+const char* const kCauseStringIDs[] = {"SEARCH_DEVICE_CAUSE_NO_NETWORK", "SEARCH_DEVICE_CAUSE_PORT_DENIED",
+    "SEARCH_DEVICE_CAUSE_PORT_IN_USE", "SEARCH_DEVICE_CAUSE_PORT_FAILED", "SEARCH_DEVICE_CAUSE_FIREWALL",
+    "SEARCH_DEVICE_CAUSE_NO_ANSWER"};
+
 LayoutStringMap ExpectedStrings(const Variant& v)
 {
     return {
@@ -252,7 +256,13 @@ TEST_P(LayoutFile, ReadsAsTheVariantTableSays)
         EXPECT_EQ(description.mapControls[kBaseControls[i].nID],
                   ExpectedControl(v, kBaseControls[i], i));
     }
-    EXPECT_EQ(description.mapStrings, ExpectedStrings(v));
+    // Besides the shipped strings, each variant says in its language why a search found nothing.
+    LayoutStringMap strings = description.mapStrings;
+    for (const char* szCause : kCauseStringIDs) {
+        EXPECT_FALSE(strings[szCause].empty()) << szCause;
+        strings.erase(szCause);
+    }
+    EXPECT_EQ(strings, ExpectedStrings(v));
 }
 
 TEST_P(LayoutFile, BytesAreAsShipped)
@@ -285,10 +295,11 @@ TEST_P(LayoutFile, TreeHasEveryElementAndAttributeInOrder)
         "CtrlStyle", "CtrlPosType", "CtrlPos", "CtrlShow", "CtrlText", "CtrlTextOffSet",
         "CtrlTextColor", "CtrlFont", "CtrlFontSize", "CtrlDiscrip"};
     const std::vector<std::string> kStringAttributes = {"StringID", "StringValue"};
-    const std::vector<std::string> kStringIDs = {"SEARCH_DEVICE_LIST_ITEM_NAME",
+    std::vector<std::string> stringIDs = {"SEARCH_DEVICE_LIST_ITEM_NAME",
         "SEARCH_DEVICE_LIST_ITEM_IP", "SEARCH_DEVICE_LIST_ITEM_TYPE",
         "SEARCH_DEVICE_LIST_HEADER_FONT_NAME", "SEARCH_DEVICE_LIST_HEADER_FONT_SIZE",
         "SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "SEARCH_DEVICE_WATI_TIME_WARNING"};
+    stringIDs.insert(stringIDs.end(), std::begin(kCauseStringIDs), std::end(kCauseStringIDs));
 
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(ShippedLayoutPath(GetParam().nNumber).c_str()));
@@ -300,7 +311,7 @@ TEST_P(LayoutFile, TreeHasEveryElementAndAttributeInOrder)
     pugi::xml_node dialog = root.first_child();
     EXPECT_EQ(AttributeNames(dialog), kDialogAttributes);
     std::vector<std::string> dialogChildren = {"Standard"};
-    dialogChildren.insert(dialogChildren.end(), 7, "StringInfo");
+    dialogChildren.insert(dialogChildren.end(), stringIDs.size(), "StringInfo");
     ASSERT_EQ(ChildNames(dialog), dialogChildren);
 
     pugi::xml_node section = dialog.first_child();
@@ -315,7 +326,7 @@ TEST_P(LayoutFile, TreeHasEveryElementAndAttributeInOrder)
     std::size_t nString = 0;
     for (pugi::xml_node string : dialog.children("StringInfo")) {
         EXPECT_EQ(AttributeNames(string), kStringAttributes);
-        EXPECT_EQ(string.attribute("StringID").value(), kStringIDs[nString++]);
+        EXPECT_EQ(string.attribute("StringID").value(), stringIDs[nString++]);
     }
 }
 

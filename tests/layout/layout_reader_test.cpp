@@ -94,6 +94,12 @@ TEST_F(LayoutReader, ShippedEnglishStandard)
         {"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE", "12"},
         {"SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "244,245,247"},
         {"SEARCH_DEVICE_WATI_TIME_WARNING", "Searching new devices,please wait"},
+        {"SEARCH_DEVICE_CAUSE_NO_NETWORK", "No network connection found."},
+        {"SEARCH_DEVICE_CAUSE_PORT_DENIED", "Port 67 not permitted (see setcap)."},
+        {"SEARCH_DEVICE_CAUSE_PORT_IN_USE", "Port 67 is used by another program."},
+        {"SEARCH_DEVICE_CAUSE_PORT_FAILED", "Port 67 could not be opened."},
+        {"SEARCH_DEVICE_CAUSE_FIREWALL", "No answers: a firewall may block them."},
+        {"SEARCH_DEVICE_CAUSE_NO_ANSWER", "No device answered."},
     };
     EXPECT_EQ(description.mapStrings, expected);
 }
@@ -118,7 +124,7 @@ TEST_F(LayoutReader, MissingSectionKeepsTheDialogFieldsAndStrings)
     expected.strNote = "Search Device Windows";
     expected.mapStrings = full.mapStrings;
     EXPECT_EQ(description, expected);
-    EXPECT_EQ(description.mapStrings.size(), 7u);
+    EXPECT_EQ(description.mapStrings.size(), 13u);
 }
 
 TEST_F(LayoutReader, EmptyPathReadsNothing)

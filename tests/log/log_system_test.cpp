@@ -104,6 +104,22 @@ TEST_F(LogSystemTest, EmbeddedLineBreakStandsBeforeTheStamp)
         std::regex(R"(SendThread 1900 : Alter Device Mulitcast Group Error : e  \r\n\*\[\d\d::\d\d:\d\d:\d\d\]\r\n)")));
 }
 
+TEST_F(LogSystemTest, ControlCharactersInALineAreShownAsReplacements)
+{
+    Enable();
+    // A device text with a terminal escape, a bell, a carriage return, a C1 control and a
+    // right-to-left override; only the line end the message closes with stays.
+    const std::string host = "a\x1b]0;x\x07" "b\rc\xc2\x9b" "2J\xe2\x80\xae" "d";
+    ASSERT_EQ(CLogSystem::Write("Recive IP : %s  \r\n", host.c_str()), 1);
+    ASSERT_EQ(CLogSystem::WriteStamped("host %s", host.c_str()), 1);
+    const std::string shown = "a\xEF\xBF\xBD]0;x\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "2J\xEF\xBF\xBD" "d";
+    const std::string text = FileText();
+    EXPECT_TRUE(text.starts_with("Recive IP : " + shown + "  \r\n*[")) << text;
+    EXPECT_NE(text.find("--]*host " + shown + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(EchoText(), text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\x1b'), 0);
+}
+
 TEST_F(LogSystemTest, MessagesThatWouldNotFitAreDroppedNotCut)
 {
     Enable();

@@ -55,6 +55,16 @@ TEST_F(MainWindowTest, RowsShowTheNewestDeviceFirstAndEveryAddressOnce)
     EXPECT_THAT(Column(0), ElementsAre("late"));
 }
 
+TEST_F(MainWindowTest, ControlCharactersInDeviceTextsShowAsReplacements)
+{
+    OpenWindow();
+    // A terminal escape, a newline, a C1 control and a right-to-left override.
+    Registry().AddOrMerge(MakeDevice("192.168.1.1", "a\x1b[1mb\nc", "x\xc2\x85y\xe2\x80\xaez"));
+    Tick();
+    EXPECT_THAT(Column(0), ElementsAre("a\xEF\xBF\xBD[1mb\xEF\xBF\xBD" "c"));
+    EXPECT_THAT(Column(2), ElementsAre("x\xEF\xBF\xBDy\xEF\xBF\xBDz"));
+}
+
 // Texts in the locale's code set are converted for the list: here UTF-8, where a byte that
 // forms no character shows as U+FFFD and plain ASCII stays as it is.
 TEST_F(MainWindowTest, RowTextsAreConvertedFromTheLocaleCodeSet)
@@ -72,6 +82,8 @@ TEST_F(MainWindowTest, RowTextsAreConvertedFromTheLocaleCodeSet)
 TEST_F(MainWindowTest, TheCountdownRunsFromTenToOneAndEndsAtTenSeconds)
 {
     OpenWindow();
+    // No cause to name: the sentence after an empty search has its own test.
+    pWindow->SetSearchDiagnosis({});
     EXPECT_EQ(pWindow->GetWindowText(), "VELK WIFI DISK");
     const std::string strWait = "Searching new devices,please wait ";
     EXPECT_EQ(WaitText(), strWait + "10s...");
@@ -99,6 +111,38 @@ TEST_F(MainWindowTest, TheCountdownRunsFromTenToOneAndEndsAtTenSeconds)
     EXPECT_FALSE(Control(IDC_REFRESH)->IsWindowEnabled());
     Tick();
     EXPECT_EQ(WaitText(), strWait + "9s...");
+}
+
+TEST_F(MainWindowTest, AnEmptyCountdownEndsWithTheLikelyCauseUntilTheNextRefresh)
+{
+    OpenWindow();
+    pWindow->SetSearchDiagnosis([] { return std::string("SEARCH_DEVICE_CAUSE_FIREWALL"); });
+    for (int n = 0; n < kCountdownSeconds; ++n)
+        Tick();
+    EXPECT_EQ(WaitText(), "No answers: a firewall may block them.");
+    EXPECT_TRUE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
+    EXPECT_TRUE(Control(IDC_REFRESH)->IsWindowEnabled());
+
+    ClickButton(IDC_REFRESH);
+    EXPECT_EQ(WaitText(), "Searching new devices,please wait 10s...");
+    // Devices found: the countdown ends as it always did.
+    Registry().AddOrMerge(MakeDevice("192.168.1.1", "alpha", "WIFI DISK"));
+    for (int n = 0; n < kCountdownSeconds; ++n)
+        Tick();
+    EXPECT_EQ(WaitText(), "Searching new devices,please wait 1s...");
+    EXPECT_FALSE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheSearchsOwnDiagnosisNamesOneOfTheLayoutsCauses)
+{
+    OpenWindow();
+    for (int n = 0; n < kCountdownSeconds; ++n)
+        Tick();
+    const std::vector<std::string> sentences = {"No network connection found.", "Port 67 not permitted (see setcap).",
+        "Port 67 is used by another program.", "Port 67 could not be opened.", "No answers: a firewall may block them.",
+        "No device answered."};
+    EXPECT_NE(std::find(sentences.begin(), sentences.end(), WaitText()), sentences.end()) << WaitText();
+    EXPECT_TRUE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
 }
 
 TEST_F(MainWindowTest, TheCloseButtonEndsTheModalRun)

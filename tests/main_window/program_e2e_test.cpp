@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include <arpa/inet.h>
@@ -31,6 +32,17 @@ std::string AddressText(LRESULT nAddress)
     return szText;
 }
 
+// A field of /proc/PID/status, as written there.
+std::string StatusField(pid_t nPid, const std::string& strName)
+{
+    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(strName + ":"))
+            return line.substr(line.find_first_not_of(" \t", strName.size() + 1));
+    }
+    return {};
+}
+
 TEST(ProgramTest, TheWindowListsTheSimulatedDevicesDuringItsFirstCountdown)
 {
     CProgramDesktop desktop;
@@ -51,6 +63,9 @@ TEST(ProgramTest, TheWindowListsTheSimulatedDevicesDuringItsFirstCountdown)
         << pProgram->ReadAll(100ms);
     const auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(desktop.WindowProperty(nWindow, "WM_NAME"), kTitle);
+    // Started by root, the program still holds no capability once port 67 is bound.
+    EXPECT_EQ(StatusField(pProgram->Pid(), "CapEff"), "0000000000000000");
+    EXPECT_EQ(StatusField(pProgram->Pid(), "CapPrm"), "0000000000000000");
 
     // The window is shaped by its mask: the rounded top corners are cut, the rest is there.
     const CWindowImage firstImage = desktop.Capture(nWindow);

@@ -32,7 +32,7 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& argv)
 
 // Starts a program with its standard input and output where asked (-1: inherited).
 pid_t StartProgram(const std::vector<std::string>& argv, int nInput, int nOutput, bool bNewSession,
-                   bool bWithErrors = false)
+                   bool bWithErrors = false, int nErrors = -1)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -42,6 +42,8 @@ pid_t StartProgram(const std::vector<std::string>& argv, int nInput, int nOutput
         posix_spawn_file_actions_adddup2(&actions, nOutput, STDOUT_FILENO);
     if (nOutput >= 0 && bWithErrors)
         posix_spawn_file_actions_adddup2(&actions, nOutput, STDERR_FILENO);
+    if (nErrors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, nErrors, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (bNewSession)
@@ -178,18 +180,44 @@ std::optional<int> Child::Wait(std::chrono::milliseconds timeout)
     return status;
 }
 
-std::unique_ptr<Child> Spawn(const std::vector<std::string>& argv, bool bWithErrors)
+namespace {
+
+// Starts the program with its output in a pipe, and its errors there too, in the file
+// nErrors, or inherited.
+std::unique_ptr<Child> SpawnWith(const std::vector<std::string>& argv, bool bWithErrors, int nErrors)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-    const pid_t nPid = StartProgram(argv, -1, pipeEnds[1], false, bWithErrors);
+    const pid_t nPid = StartProgram(argv, -1, pipeEnds[1], false, bWithErrors, nErrors);
     close(pipeEnds[1]);
     if (nPid < 0) {
         close(pipeEnds[0]);
         throw std::runtime_error("cannot start " + argv.at(0));
     }
     return std::make_unique<Child>(nPid, pipeEnds[0]);
+}
+
+} // namespace
+
+std::unique_ptr<Child> Spawn(const std::vector<std::string>& argv, bool bWithErrors)
+{
+    return SpawnWith(argv, bWithErrors, -1);
+}
+
+std::unique_ptr<Child> SpawnErrorsTo(const std::vector<std::string>& argv, const std::string& strErrorPath)
+{
+    const int nErrors = open(strErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (nErrors < 0)
+        throw std::runtime_error("cannot open " + strErrorPath + ": " + std::strerror(errno));
+    try {
+        auto child = SpawnWith(argv, false, nErrors);
+        close(nErrors);
+        return child;
+    } catch (...) {
+        close(nErrors);
+        throw;
+    }
 }
 
 std::unique_ptr<Lab> Lab::Create(const std::vector<std::string>& attachments, std::string* pReason)
@@ -251,6 +279,14 @@ std::unique_ptr<Child> Lab::Spawn(const std::string& strHost, const std::vector<
     std::vector<std::string> inside = {"ip", "netns", "exec", Namespace(strHost)};
     inside.insert(inside.end(), argv.begin(), argv.end());
     return netlab::Spawn(inside, bWithErrors);
+}
+
+std::unique_ptr<Child> Lab::SpawnErrorsTo(const std::string& strHost, const std::vector<std::string>& argv,
+                                         const std::string& strErrorPath) const
+{
+    std::vector<std::string> inside = {"ip", "netns", "exec", Namespace(strHost)};
+    inside.insert(inside.end(), argv.begin(), argv.end());
+    return netlab::SpawnErrorsTo(inside, strErrorPath);
 }
 
 int Lab::Run(const std::string& strHost, const std::vector<std::string>& argv) const

@@ -44,6 +44,8 @@ private:
 // Starts argv[0] (searched in PATH) with the given arguments; with bWithErrors its standard
 // error goes into the same pipe as its output.
 std::unique_ptr<Child> Spawn(const std::vector<std::string>& argv, bool bWithErrors = false);
+// As Spawn, with standard error written to the file at strErrorPath (made or emptied).
+std::unique_ptr<Child> SpawnErrorsTo(const std::vector<std::string>& argv, const std::string& strErrorPath);
 
 // A lab of namespaces. Should the process die before the lab is destroyed, the guard left
 // behind removes it.
@@ -61,6 +63,8 @@ public:
     // Starts a program inside HOST's namespace.
     std::unique_ptr<Child> Spawn(const std::string& strHost, const std::vector<std::string>& argv,
                                  bool bWithErrors = false) const;
+    std::unique_ptr<Child> SpawnErrorsTo(const std::string& strHost, const std::vector<std::string>& argv,
+                                         const std::string& strErrorPath) const;
     // Runs a command inside HOST's namespace to its end; its exit code.
     int Run(const std::string& strHost, const std::vector<std::string>& argv) const;
 

@@ -1,11 +1,17 @@
 // Graphics: smoothing, rectangles, lines, gradients and images, checked on pixels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "canvas.h"
 #include "picture_files.h"
 #include "platform/graphics.h"
+#include "platform/picture_header.h"
+
+#include <stb_image.h>
 
 namespace {
 
@@ -158,6 +164,67 @@ TEST_F(ImageTest, AnUnreadablePictureIsEmptyAndDrawsNothing)
     EXPECT_EQ(missing.GetWidth(), 0);
     EXPECT_EQ(Image::FromMemory(valid.data(), valid.size()).GetWidth(), 4);
     EXPECT_EQ(canvas.Ink(), 0);
+}
+
+// The hostile pictures: headers that declare far more pixels than the file holds, chunk lengths
+// past the end (in the fuzz corpus), compressed data that inflates far past its picture (here).
+TEST_F(ImageTest, HostilePicturesGiveNoPictureAndAreRefusedBeforeDecoding)
+{
+    const std::filesystem::path source = VELK_SOURCE_DIR;
+    int nCases = 0;
+    for (const auto& folder : {source / "fuzz/platform/pictures", source / "tests/platform/pictures"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with("hostile-"))
+                continue;
+            ++nCases;
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                                   std::istreambuf_iterator<char>());
+            EXPECT_EQ(Image(entry.path().string()).GetWidth(), 0) << name;
+            EXPECT_EQ(Image::FromMemory(bytes.data(), bytes.size()).GetWidth(), 0) << name;
+            // Only the one that inflates too far has a header its data could hold; the decoder's
+            // allocation limit refuses it (the fuzz run fails on any allocation above 100 MB).
+            int nWidth = 0;
+            int nHeight = 0;
+            int nComponents = 0;
+            if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &nWidth, &nHeight, &nComponents) &&
+                name.find("inflates") == std::string::npos) {
+                EXPECT_FALSE(velk::gdi::PictureDataCanHold(bytes.data(), bytes.size(), nWidth, nHeight)) << name;
+            }
+        }
+    }
+    EXPECT_GE(nCases, 10);
+}
+
+// The other seeds of the fuzz corpus: every PNG and BMP decodes, a GIF does not (the decoder
+// knows no other format).
+TEST(GraphicsTest, OnlyPngAndBmpPicturesDecode)
+{
+    const std::filesystem::path corpus = std::filesystem::path(VELK_SOURCE_DIR) / "fuzz/platform/pictures";
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("hostile-"))
+            continue;
+        const std::string extension = entry.path().extension().string();
+        EXPECT_EQ(Image(entry.path().string()).GetWidth() > 0, extension == ".png" || extension == ".bmp") << name;
+    }
+}
+
+TEST(GraphicsTest, PicturesOfTheAllowedSizesDecode)
+{
+    const auto pixel = [](int x, int y) { return Rgba(x & 0xFF, y & 0xFF, 7); };
+    for (const auto& [nWidth, nHeight] : {std::pair{4096, 1}, std::pair{1, 4096}, std::pair{2048, 2048}}) {
+        const std::vector<unsigned char> png = EncodePng(nWidth, nHeight, pixel);
+        ASSERT_TRUE(velk::gdi::PictureDataCanHold(png.data(), png.size(), nWidth, nHeight));
+        const Image image = Image::FromMemory(png.data(), png.size());
+        EXPECT_EQ(image.GetWidth(), nWidth);
+        EXPECT_EQ(image.GetHeight(), nHeight);
+    }
+    for (const auto& [nWidth, nHeight] : {std::pair{4097, 1}, std::pair{2049, 2048}}) {
+        const std::vector<unsigned char> png = EncodePng(nWidth, nHeight, pixel);
+        EXPECT_EQ(Image::FromMemory(png.data(), png.size()).GetWidth(), 0) << nWidth << "x" << nHeight;
+    }
 }
 
 TEST(GraphicsTest, AGraphicsWithoutASurfaceFailsQuietly)

@@ -63,7 +63,12 @@ TEST(RuntimeFolderFrom, NeverUsesAFolderItDoesNotOwn)
     unlink(folder.c_str());
     mkdir(folder.c_str(), 0700);
     ASSERT_EQ(chown(folder.c_str(), kStranger, kStranger), 0);
-    EXPECT_EQ(RuntimeFolderFrom("", parent.Path(), geteuid()), "");
+    std::string strProblem;
+    EXPECT_EQ(RuntimeFolderFrom("", parent.Path(), geteuid(), &strProblem), "");
+    // The reason names the folder, its owner and the way out.
+    EXPECT_NE(strProblem.find(folder + " belongs to user " + std::to_string(kStranger)), std::string::npos)
+        << strProblem;
+    EXPECT_NE(strProblem.find("XDG_RUNTIME_DIR"), std::string::npos) << strProblem;
     EXPECT_EQ(RuntimeFolderFrom(folder, "/nonexistent", geteuid()), "");
 }
 

@@ -75,8 +75,24 @@ TEST(SearchCommandTest, BadBytesAreReplacedAndTheOutputStaysValid)
     const std::string table = RenderTable(devices);
     EXPECT_NE(table.find("bad\xEF\xBF\xBD\xEF\xBF\xBDname"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
-    EXPECT_EQ(PrintableText("ok \xC3\xA9"), "ok \xC3\xA9");
-    EXPECT_EQ(PrintableText("tab\tnew\nline"), "tab\xEF\xBF\xBDnew\xEF\xBF\xBDline");
+}
+
+TEST(SearchCommandTest, ControlCharactersAreReplacedInTheTableAndEscapedInJson)
+{
+    // An escape sequence, a C1 control (CSI), DEL, a right-to-left override and an isolate.
+    const std::string host = "a\x1b[2Jb\xc2\x9b" "31m\x7f\xe2\x80\xae" "c\xe2\x81\xa6";
+    const auto devices = {Device("A1", "10.0.0.5", host.c_str(), "tab\tnew\nline")};
+    const std::string table = RenderTable(devices);
+    EXPECT_NE(table.find("a\xEF\xBF\xBD[2Jb\xEF\xBF\xBD" "31m\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD "),
+              std::string::npos) << table;
+    EXPECT_NE(table.find("tab\xEF\xBF\xBDnew\xEF\xBF\xBDline\n"), std::string::npos) << table;
+
+    const std::string json = RenderJson(devices);
+    EXPECT_NE(json.find(R"("host": "a\u001b[2Jb\u009b31m\u007f\u202ec\u2066")"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("product": "tab\tnew\nline")"), std::string::npos) << json;
+    // Read back, the texts are the device's own.
+    const auto parsed = nlohmann::json::parse(json);
+    EXPECT_EQ(parsed[0]["host"], host);
 }
 
 TEST(SearchCommandTest, TableHasTheListsThreeColumnsInRegistryOrder)

@@ -52,11 +52,34 @@ TEST(VelkSearchOptionsTest, BadOptionGetsAOneLineUsageAndExitCode2)
     }
 }
 
+TEST(FakeDeviceOptionsTest, HelpExitsZeroAndABadAddressIsNamed)
+{
+    const std::string program = std::string(VELK_BIN_DIR) + "/velk-fake-device";
+    const Result help = Finish(*netlab::Spawn({program, "--help"}, true));
+    EXPECT_EQ(help.nExit, 0);
+    EXPECT_TRUE(help.strOutput.starts_with("usage: velk-fake-device ")) << help.strOutput;
+    EXPECT_NE(help.strOutput.find("--rate N"), std::string::npos) << help.strOutput;
+
+    // These runs end at the command line, before any socket exists.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--ip", "10.1.1"}, "'10.1.1' is not an IPv4 address"},
+        {{"--device", "id=x,ip=300.1.1.1"}, "'300.1.1.1' is not an IPv4 address"},
+        {{"--id", "lonely"}, "device lonely has no address"},
+        {{"--ip", "10.0.0.1", "--rate", "fast"}, "bad rate fast"},
+    };
+    for (auto [arguments, expected] : cases) {
+        arguments.insert(arguments.begin(), program);
+        const Result result = Finish(*netlab::Spawn(arguments, true));
+        EXPECT_EQ(result.nExit, 2) << expected;
+        EXPECT_NE(result.strOutput.find(expected), std::string::npos) << result.strOutput;
+    }
+}
+
 class VelkSearchTest : public LabTest {
 protected:
     std::vector<std::string> Attachments() const override
     {
-        return {"search:a:10.213.0.1/16", "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16"};
+        return {"search:a:10.213.0.1/16", "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16,10.213.8.8/16"};
     }
     Result Search(std::vector<std::string> arguments, const std::string& strEnvironment = {})
     {
@@ -261,7 +284,7 @@ TEST_F(VelkSearchTest, FindsEachDeviceOnceWithTheFieldsOfItsProtocol)
               nlohmann::json({{"id", "bc-1"}, {"ip", "10.213.1.1"}, {"host", "bdisk"},
                               {"product", "WIFI DISK"}, {"extra", ""}, {"os_version", ""},
                               {"vendor", "VELK"}, {"type", 1}}));
-    // SSDP: the address is the LOCATION host (no such host exists), texts cut to 31.
+    // SSDP: the address is the device's own, which its LOCATION names; texts cut to 31.
     EXPECT_EQ(byAddress["10.213.8.8"],
               nlohmann::json({{"id", "12345678-1234-1234-1234-1234567"}, {"ip", "10.213.8.8"},
                               {"host", long40.substr(0, 31)}, {"product", "NAS2"}, {"extra", "ex"},
@@ -281,6 +304,72 @@ TEST_F(VelkSearchTest, TableListsHostAddressAndType)
     EXPECT_EQ(result.strOutput,
               "Host name  IP address  Device type\n"
               "tdisk      10.213.1.1  WIFI DISK\n");
+}
+
+TEST_F(VelkSearchTest, TheSimulatorRefusesADeviceAddressItsHostDoesNotHave)
+{
+    const Result result = Finish(*lab->Spawn(
+        "dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--id", "x", "--ip", "10.213.99.99"}, true));
+    EXPECT_EQ(result.nExit, 1);
+    EXPECT_NE(result.strOutput.find("device x: 10.213.99.99 is not an address of this host"), std::string::npos)
+        << result.strOutput;
+}
+
+// The searching host is on another subnet of the same link as the devices.
+class OtherSubnetTest : public VelkSearchTest {
+protected:
+    std::vector<std::string> Attachments() const override
+    {
+        return {"search:a:10.99.0.1/16", "dev:a:10.213.0.2/16,10.213.1.1/16"};
+    }
+};
+
+TEST_F(OtherSubnetTest, TheSimulatorAnswersOnlyItsOwnSubnetsUnlessTold)
+{
+    const std::vector<std::string> device = {"--ip", "10.213.1.1", "--via", "both"};
+    ASSERT_TRUE(StartFakeDevice("dev", device));
+    const Result ignored = Search({"--json", "--wait", "0.5"});
+    EXPECT_EQ(nlohmann::json::parse(ignored.strOutput), nlohmann::json::array()) << ignored.strOutput;
+    devices.clear();
+
+    std::vector<std::string> anySender = device;
+    anySender.push_back("--any-sender");
+    ASSERT_TRUE(StartFakeDevice("dev", anySender));
+    const Result found = Search({"--json", "--wait", "0.5"});
+    const nlohmann::json list = nlohmann::json::parse(found.strOutput);
+    ASSERT_EQ(list.size(), 1u) << found.strOutput;
+    EXPECT_EQ(list[0]["ip"], "10.213.1.1");
+}
+
+// Three hundred devices behind one address range.
+class ManyDevicesTest : public VelkSearchTest {
+protected:
+    std::vector<std::string> Attachments() const override
+    {
+        std::string addresses = "dev:a:10.213.0.2/16";
+        // The addresses velk-fake-device counts up from 10.213.16.1.
+        for (int nLow = (16 << 8) + 1; nLow < (16 << 8) + 1 + 300; ++nLow)
+            addresses += ",10.213." + std::to_string(nLow >> 8) + "." + std::to_string(nLow & 0xFF) + "/16";
+        return {"search:a:10.213.0.1/16", addresses};
+    }
+};
+
+TEST_F(ManyDevicesTest, TheSimulatorKeepsToItsAnswerRateUnlessTold)
+{
+    // At 300 answers a second, half a second cannot bring all 300 (a slow machine brings fewer).
+    const std::vector<std::string> device = {"--ip", "10.213.16.1", "--via", "broadcast", "--count", "300"};
+    ASSERT_TRUE(StartFakeDevice("dev", device));
+    const Result limited = Search({"--json", "--wait", "0.5"});
+    const std::size_t nLimited = nlohmann::json::parse(limited.strOutput).size();
+    EXPECT_GT(nLimited, 0u);
+    EXPECT_LT(nLimited, 250u);
+    devices.clear();
+
+    std::vector<std::string> unlimited = device;
+    unlimited.insert(unlimited.end(), {"--rate", "0"});
+    ASSERT_TRUE(StartFakeDevice("dev", unlimited));
+    const Result all = Search({"--json", "--wait", "2"});
+    EXPECT_EQ(nlohmann::json::parse(all.strOutput).size(), 300u);
 }
 
 TEST_F(VelkSearchTest, LogIsWrittenOnlyWhenAskedFor)

@@ -17,16 +17,31 @@ namespace {
 constexpr char USAGE[] =
     "usage: velk-fake-device [--device KEY=VALUE,...]... [--id ID] [--ip IPV4] [--host HOST]"
     " [--vendor VENDOR] [--product PRODUCT] [--version VERSION] [--extra EXTRA]"
-    " [--via broadcast|ssdp|both] [--count N] [--spread MS] [--notify alive|byebye|NTS]"
-    " [--print-queries]";
+    " [--via broadcast|ssdp|both] [--count N] [--spread MS] [--rate N] [--any-sender]"
+    " [--notify alive|byebye|NTS] [--print-queries] [--help]";
+
+constexpr char HELP[] =
+    "Simulated devices: answers the broadcast query and the SSDP M-SEARCH for each device, every\n"
+    "answer sent from the device's own address (which must be an address of this host).\n"
+    "  --device KEY=VALUE,...  one device (keys id, ip, host, vendor, product, version, extra, via);\n"
+    "                          the other options give the values a --device leaves out\n"
+    "  --count N               N devices from each, addresses counting up, id and host numbered\n"
+    "  --spread MS             spread the answers to one query over MS milliseconds\n"
+    "  --rate N                send at most N answers a second (default 300; 0: no limit)\n"
+    "  --any-sender            also answer queries from outside this host's own subnets\n"
+    "  --notify NTS            send one announcement per device (alive, byebye or any NTS) and end\n"
+    "  --print-queries         print each query answered on standard output";
 
 struct CCommandLine {
     CFakeDevice templateDevice{"velk-0001", "", "velkdisk", "VELK", "WIFI DISK", "1.0.0", "", true, true};
     std::vector<std::string> specs;
     int nCount = 1;
     int nSpreadMs = 0;
+    int nRate = CResponderOptions::DEFAULT_ANSWERS_PER_SECOND;
     std::string strNotify;
     bool bPrintQueries = false;
+    bool bAnySender = false;
+    bool bHelp = false;
 };
 
 bool ParseCount(const std::string& text, int nMax, int& nValue)
@@ -41,8 +56,11 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
 {
     for (int n = 1; n < argc; ++n) {
         const std::string option = argv[n];
-        if (option == "--print-queries") {
-            line.bPrintQueries = true;
+        if (option == "--print-queries" || option == "--any-sender" || option == "--help" ||
+            option == "-h") {
+            line.bPrintQueries |= option == "--print-queries";
+            line.bAnySender |= option == "--any-sender";
+            line.bHelp |= option == "--help" || option == "-h";
             continue;
         }
         if (n + 1 >= argc)
@@ -66,6 +84,9 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
         } else if (option == "--spread") {
             if (!ParseCount(value, 60000, line.nSpreadMs))
                 return "bad spread " + value;
+        } else if (option == "--rate") {
+            if (!ParseCount(value, 10000000, line.nRate))
+                return "bad rate " + value;
         } else if (option == "--notify") line.strNotify = value;
         else return "unknown option " + option;
     }
@@ -87,11 +108,13 @@ std::string Devices(const CCommandLine& line, std::vector<CFakeDevice>& devices)
     for (const CFakeDevice& base : bases) {
         boost::system::error_code ec;
         boost::asio::ip::make_address_v4(base.strIP, ec);
+        if (base.strIP.empty())
+            return "device " + base.strID + " has no address (ip=... or --ip)";
         if (ec)
-            return "device " + base.strID + " needs an IPv4 address (ip=...)";
+            return "device " + base.strID + ": '" + base.strIP + "' is not an IPv4 address";
         const auto expanded = ExpandDevice(base, line.nCount);
         if (!expanded)
-            return "addresses of device " + base.strID + " run out";
+            return "addresses of device " + base.strID + " from " + base.strIP + " run out";
         devices.insert(devices.end(), expanded->begin(), expanded->end());
     }
     return {};
@@ -115,6 +138,10 @@ int main(int argc, char** argv)
     CCommandLine line;
     CResponderOptions options;
     std::string error = Parse(argc, argv, line);
+    if (error.empty() && line.bHelp) {
+        std::cout << USAGE << "\n" << HELP << std::endl;
+        return 0;
+    }
     if (error.empty())
         error = Devices(line, options.devices);
     if (!error.empty()) {
@@ -123,6 +150,8 @@ int main(int argc, char** argv)
     }
     options.spread = std::chrono::milliseconds(line.nSpreadMs);
     options.bPrintQueries = line.bPrintQueries;
+    options.nAnswersPerSecond = line.nRate;
+    options.bAnySender = line.bAnySender;
     try {
         boost::asio::io_context io;
         CResponder responder(io, std::move(options));

@@ -4,13 +4,17 @@
 
 #include <boost/asio/ip/multicast.hpp>
 
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <unordered_set>
 
 using boost::asio::ip::address_v4;
 using boost::asio::ip::udp;
@@ -58,6 +62,25 @@ std::vector<char> Bytes(const std::string& text)
     return {text.begin(), text.end()};
 }
 
+std::vector<std::pair<std::uint32_t, std::uint32_t>> HostSubnets()
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> subnets;
+    ifaddrs* pList = nullptr;
+    if (getifaddrs(&pList) != 0)
+        throw boost::system::system_error(errno, boost::system::system_category(), "getifaddrs");
+    for (const ifaddrs* p = pList; p; p = p->ifa_next) {
+        if (!p->ifa_addr || !p->ifa_netmask || p->ifa_addr->sa_family != AF_INET)
+            continue;
+        sockaddr_in address{};
+        sockaddr_in mask{};
+        std::memcpy(&address, p->ifa_addr, sizeof address);
+        std::memcpy(&mask, p->ifa_netmask, sizeof mask);
+        subnets.emplace_back(ntohl(address.sin_addr.s_addr), ntohl(mask.sin_addr.s_addr));
+    }
+    freeifaddrs(pList);
+    return subnets;
+}
+
 } // namespace
 
 CResponder::CResponder(boost::asio::io_context& ioContext, CResponderOptions newOptions)
@@ -67,6 +90,8 @@ CResponder::CResponder(boost::asio::io_context& ioContext, CResponderOptions new
     ssdpSocket.set_option(boost::asio::ip::multicast::join_group(
         boost::asio::ip::make_address_v4(SSDP_GROUP), address_v4::any()));
     ssdpSocket.set_option(boost::asio::ip::multicast::enable_loopback(false));
+    subnets = HostSubnets();
+    CheckDeviceAddresses();
     for (const CFakeDevice& device : options.devices) {
         const std::vector<std::uint8_t> answer = BroadcastAnswer(device, 1);
         broadcastAnswers.emplace_back(answer.begin(), answer.end());
@@ -129,6 +154,10 @@ void CResponder::OnQuery(bool bBroadcast, const std::vector<char>& data, const u
         : text.starts_with("M-SEARCH") && text.find(SSDP_DEVICE_TYPE) != std::string_view::npos;
     if (!bQuery)
         return;
+    if (!options.bAnySender && !IsOwnSubnet(from.address().to_v4())) {
+        NoteIgnoredSender(from.address().to_v4());
+        return;
+    }
     if (options.bPrintQueries) {
         const int nToPort = bBroadcast ? BROADCAST_DEVICE_PORT : SSDP_PORT;
         std::cout << "query " << (bBroadcast ? "broadcast " : "ssdp ") << from << " -> "
@@ -141,7 +170,7 @@ void CResponder::OnQuery(bool bBroadcast, const std::vector<char>& data, const u
         if (bBroadcast && device.bBroadcast)
             batch->items.push_back({true, &broadcastAnswers[n], from, boost::asio::ip::make_address_v4(device.strIP)});
         if (!bBroadcast && device.bSsdp)
-            batch->items.push_back({false, &ssdpAnswers[n], from, std::nullopt});
+            batch->items.push_back({false, &ssdpAnswers[n], from, boost::asio::ip::make_address_v4(device.strIP)});
     }
     batch->start = std::chrono::steady_clock::now();
     RunBatch(batch);
@@ -149,10 +178,15 @@ void CResponder::OnQuery(bool bBroadcast, const std::vector<char>& data, const u
 
 void CResponder::RunBatch(const std::shared_ptr<CBatch>& batch)
 {
+    using namespace std::chrono;
     const std::size_t nItems = batch->items.size();
-    const auto now = std::chrono::steady_clock::now();
+    const nanoseconds interval =
+        options.nAnswersPerSecond > 0 ? nanoseconds(seconds(1)) / options.nAnswersPerSecond : nanoseconds(0);
     while (batch->nNext < nItems) {
-        const auto due = batch->start + options.spread * batch->nNext / nItems;
+        const auto now = steady_clock::now();
+        steady_clock::time_point due = batch->start + options.spread * batch->nNext / nItems;
+        if (interval.count() > 0)
+            due = std::max(due, nextFreeSlot);
         if (due > now) {
             batch->timer.expires_at(due);
             batch->timer.async_wait([this, batch](const boost::system::error_code& ec) {
@@ -162,11 +196,43 @@ void CResponder::RunBatch(const std::shared_ptr<CBatch>& batch)
             return;
         }
         Send(batch->items[batch->nNext++]);
+        if (interval.count() > 0)
+            nextFreeSlot = std::max(nextFreeSlot, now) + interval;
     }
 }
 
-// Sends from the socket of the protocol; a broadcast answer carries the device's own address
-// as its source, so that one process can stand for many devices.
+void CResponder::CheckDeviceAddresses() const
+{
+    std::unordered_set<std::uint32_t> own;
+    for (const auto& subnet : subnets)
+        own.insert(subnet.first);
+    for (const CFakeDevice& device : options.devices) {
+        if (!own.contains(boost::asio::ip::make_address_v4(device.strIP).to_uint()))
+            throw std::runtime_error("device " + device.strID + ": " + device.strIP +
+                                     " is not an address of this host; a device answers from its own "
+                                     "address, so add it first (ip address add " + device.strIP + "/... dev ...)");
+    }
+}
+
+bool CResponder::IsOwnSubnet(const address_v4& address) const
+{
+    const std::uint32_t nAddress = address.to_uint();
+    return std::any_of(subnets.begin(), subnets.end(), [nAddress](const auto& subnet) {
+        return (nAddress & subnet.second) == (subnet.first & subnet.second);
+    });
+}
+
+void CResponder::NoteIgnoredSender(const address_v4& address)
+{
+    if (bToldIgnoredSender)
+        return;
+    bToldIgnoredSender = true;
+    std::cerr << "velk-fake-device: not answering " << address.to_string()
+              << ", which is on none of this host's subnets (--any-sender answers everyone)" << std::endl;
+}
+
+// Sends from the socket of the protocol with the device's own address as its source, so that one
+// process can stand for many devices.
 void CResponder::Send(const COutgoing& outgoing)
 {
     udp::socket& sock = outgoing.bBroadcast ? broadcastSocket : ssdpSocket;
@@ -192,9 +258,13 @@ void CResponder::Send(const COutgoing& outgoing)
         info.ipi_spec_dst.s_addr = htonl(outgoing.source->to_uint());
         std::memcpy(CMSG_DATA(pHeader), &info, sizeof info);
     }
-    if (sendmsg(sock.native_handle(), &message, 0) < 0)
-        std::cerr << "velk-fake-device: send to " << outgoing.to << " failed: " << std::strerror(errno)
-                  << std::endl;
+    if (sendmsg(sock.native_handle(), &message, 0) < 0) {
+        const int nError = errno;
+        std::cerr << "velk-fake-device: send to " << outgoing.to;
+        if (outgoing.source)
+            std::cerr << " from " << outgoing.source->to_string();
+        std::cerr << " failed: " << std::strerror(nError) << std::endl;
+    }
 }
 
 void CResponder::Announce(const std::string& strNts, std::uint8_t nBroadcastKind)
@@ -206,7 +276,7 @@ void CResponder::Announce(const std::string& strNts, std::uint8_t nBroadcastKind
     for (const CFakeDevice& device : options.devices) {
         if (device.bSsdp) {
             messages.push_back(Bytes(SsdpNotify(device, strNts)));
-            Send({false, &messages.back(), group, std::nullopt});
+            Send({false, &messages.back(), group, boost::asio::ip::make_address_v4(device.strIP)});
         }
         if (device.bBroadcast && nBroadcastKind != 0) {
             const std::vector<std::uint8_t> answer = BroadcastAnswer(device, nBroadcastKind);

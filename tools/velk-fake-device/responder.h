@@ -19,14 +19,23 @@ struct CResponderOptions {
     std::chrono::milliseconds spread{0};
     // Print every query received, with its addresses and bytes, on standard output.
     bool bPrintQueries = false;
+    // Answers sent per second at most, over all queries (0: no limit, for benchmarks). One small
+    // query brings an answer per device, so without a limit the simulator amplifies floods.
+    int nAnswersPerSecond = DEFAULT_ANSWERS_PER_SECOND;
+    // Also answer queries from senders outside this host's own subnets.
+    bool bAnySender = false;
+
+    static constexpr int DEFAULT_ANSWERS_PER_SECOND = 300;
 };
 
 class CResponder {
 public:
-    // Binds port 68 (broadcast) and 1900 (joined to the group); throws on failure.
+    // Binds port 68 (broadcast) and 1900 (joined to the group) and notes the host's own subnets;
+    // throws on failure, and when a device's address is not one of the host's.
     CResponder(boost::asio::io_context& io, CResponderOptions options);
 
-    // Starts answering queries; the answers go out while the I/O context runs.
+    // Starts answering queries; the answers go out while the I/O context runs. Every answer is
+    // sent from its device's own address, which must be one of this host's.
     void Start();
     // Sends one announcement per device at once: a NOTIFY with the NTS value for SSDP devices,
     // a broadcast answer of the given kind to 255.255.255.255:67 for broadcast devices (none
@@ -48,6 +57,9 @@ private:
                  const boost::asio::ip::udp::endpoint& from, const boost::asio::ip::address_v4& to);
     void RunBatch(const std::shared_ptr<CBatch>& batch);
     void Send(const COutgoing& outgoing);
+    void CheckDeviceAddresses() const;
+    bool IsOwnSubnet(const boost::asio::ip::address_v4& address) const;
+    void NoteIgnoredSender(const boost::asio::ip::address_v4& address);
 
     boost::asio::io_context& io;
     CResponderOptions options;
@@ -55,4 +67,8 @@ private:
     boost::asio::ip::udp::socket ssdpSocket;
     std::vector<std::vector<char>> broadcastAnswers;
     std::vector<std::vector<char>> ssdpAnswers;
+    // Address and mask of every IPv4 address of the host.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> subnets;
+    bool bToldIgnoredSender = false;
+    std::chrono::steady_clock::time_point nextFreeSlot;
 };

@@ -1,10 +1,13 @@
 // velk-search: the device discovery as a command. It searches exactly as the program does,
-// waits, prints the devices found and stops.
+// waits, prints the devices found and stops; standard error says why when it found nothing.
+#include "diagnose.h"
 #include "search_command.h"
 
 #include "discovery/device_manager.h"
+#include "discovery/privileged_start.h"
 #include "discovery/protocol.h"
 #include "discovery/search_coordinator.h"
+#include "discovery/search_diagnosis.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,12 @@ int main(int argc, char** argv)
         std::cout << VersionText(SEARCH_PROGRAM) << std::endl;
         return 0;
     }
+    // Port 67 is bound before any file or datagram is read; after it the process holds no
+    // capability at all.
+    if (!PrivilegedStart(&strError)) {
+        std::cerr << "velk-search: " << strError << std::endl;
+        return 1;
+    }
     if (!command->strLogPath.empty() && !CanAppendToLog(command->strLogPath, &strError)) {
         std::cerr << "velk-search: " << strError << std::endl;
         return 2;
@@ -42,13 +51,22 @@ int main(int argc, char** argv)
     settings.strLogPath = command->strLogPath;
     // Standard output carries the result; the log's echo goes to standard error.
     settings.pLogEcho = stderr;
+    settings.nBroadcastSocket = TakeStartupSocket();
 
     CSearchDeviceManager& registry = CSearchDeviceManager::Instance();
     StartSearch(registry, settings);
+    if (command->bDiagnose) {
+        const int nExit = RunDiagnosis(command->bWaitGiven ? command->dWaitSeconds : DIAGNOSIS_WAIT_SECONDS);
+        StopSearch();
+        return nExit;
+    }
     SendSearch();
     std::this_thread::sleep_for(std::chrono::duration<double>(command->dWaitSeconds));
     const std::vector<SearchDeviceInfo> devices = registry.Snapshot();
     std::cout << (command->bJson ? RenderJson(devices) : RenderTable(devices)) << std::flush;
+    const std::vector<CWorkerReport> report = SearchReport();
     StopSearch();
+    for (const CSearchCause& cause : DiagnoseSearch(GatherSearchFacts(report, !devices.empty())))
+        std::cerr << "velk-search: " << cause.strLine << std::endl;
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "search_command.h"
 
+#include "text/display_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr double MAX_WAIT_SECONDS = 86400.0;
-constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
 
 bool ParseSeconds(const std::string& text, double& dSeconds)
 {
@@ -30,6 +31,29 @@ std::size_t DisplayLength(const std::string& text)
         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// JSON output stays the device's texts, but a character that would act on a terminal is written
+// as its escape, as the C0 controls already are.
+std::string EscapeHiddenCharacters(std::string_view json)
+{
+    std::string escaped;
+    while (!json.empty()) {
+        char32_t nCodePoint = 0;
+        const std::size_t nLength = std::max<std::size_t>(DecodeUtf8Character(json, nCodePoint), 1);
+        if (nLength > 1 || nCodePoint == 0x7F) {
+            if (IsHiddenCodePoint(nCodePoint)) {
+                char szEscape[8];
+                std::snprintf(szEscape, sizeof szEscape, "\\u%04x", static_cast<unsigned>(nCodePoint));
+                escaped += szEscape;
+                json.remove_prefix(nLength);
+                continue;
+            }
+        }
+        escaped.append(json.substr(0, nLength));
+        json.remove_prefix(nLength);
+    }
+    return escaped;
+}
+
 std::string Padded(const std::string& text, std::size_t nWidth)
 {
     return text + std::string(nWidth - std::min(nWidth, DisplayLength(text)), ' ');
@@ -43,12 +67,17 @@ const COptionSpec SEARCH_OPTIONS[] = {
      "print a JSON array of objects with the keys id, ip, host, product, extra, os_version, vendor and type"},
     {"--log", nullptr, "FILE",
      "append the search's diagnostic log to FILE and echo it on standard error (default: $VELK_SEARCH_LOG)"},
+    {"--diagnose", nullptr, nullptr,
+     "search for two seconds (or --wait), then print the interfaces, routes, sockets, datagram counts, "
+     "capabilities and firewall front ends, and the likely causes of what is missing"},
     {"--help", "-h", nullptr, "print this help and exit"},
     {"--version", nullptr, nullptr, "print the version and exit"},
 };
 
 const CExitCodeSpec SEARCH_EXIT_CODES[] = {
-    {0, "the search ran; the devices found (perhaps none) are printed on standard output"},
+    {0, "the search ran; the devices found (perhaps none) are printed on standard output, and when\n"
+        "something is missing, the likely causes on standard error"},
+    {1, "the capabilities could not be given up after binding port 67"},
     {2, "a bad option or value, or the log file cannot be opened"},
 };
 
@@ -70,15 +99,20 @@ std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>&
     for (const CGivenOption& option : *given) {
         if (option.strName == "--json") {
             command.bJson = true;
+        } else if (option.strName == "--diagnose") {
+            command.bDiagnose = true;
         } else if (option.strName == "--help") {
             command.bHelp = true;
         } else if (option.strName == "--version") {
             command.bVersion = true;
         } else if (option.strName == "--log") {
             command.strLogPath = option.strValue;
-        } else if (option.strName == "--wait" && !ParseSeconds(option.strValue, command.dWaitSeconds)) {
-            *pError = "bad number of seconds: " + option.strValue;
-            return std::nullopt;
+        } else if (option.strName == "--wait") {
+            if (!ParseSeconds(option.strValue, command.dWaitSeconds)) {
+                *pError = "bad number of seconds: " + option.strValue;
+                return std::nullopt;
+            }
+            command.bWaitGiven = true;
         }
     }
     return command;
@@ -95,29 +129,12 @@ bool CanAppendToLog(const std::string& strPath, std::string* pError)
     return true;
 }
 
-std::string PrintableText(std::string_view text)
-{
-    // nlohmann-json checks the UTF-8 and replaces what is bad; reading its output back gives
-    // the repaired text.
-    const std::string quoted =
-        nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string printable;
-    for (const char c : nlohmann::json::parse(quoted).get<std::string>()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            printable += REPLACEMENT;
-        else
-            printable += c;
-    }
-    return printable;
-}
-
 std::string RenderTable(const std::vector<SearchDeviceInfo>& devices)
 {
     std::vector<std::vector<std::string>> rows = {{"Host name", "IP address", "Device type"}};
     for (const SearchDeviceInfo& device : devices) {
-        rows.push_back({PrintableText(DeviceText(device.szHost)), PrintableText(DeviceText(device.szIP)),
-                        PrintableText(DeviceText(device.szProduct))});
+        rows.push_back({DisplayText(DeviceText(device.szHost)), DisplayText(DeviceText(device.szIP)),
+                        DisplayText(DeviceText(device.szProduct))});
     }
     std::size_t nWidths[2] = {0, 0};
     for (const auto& row : rows) {
@@ -143,5 +160,6 @@ std::string RenderJson(const std::vector<SearchDeviceInfo>& devices)
                         {"vendor", std::string(DeviceText(device.szVendor))},
                         {"type", device.nType}});
     }
-    return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return EscapeHiddenCharacters(
+               list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) + "\n";
 }

@@ -13,6 +13,9 @@ struct CSearchCommand {
     bool bJson = false;
     bool bHelp = false;
     bool bVersion = false;
+    // Print the network, socket, capability and firewall facts of a short search instead.
+    bool bDiagnose = false;
+    bool bWaitGiven = false;
     std::string strLogPath;
 };
 
@@ -28,12 +31,11 @@ std::optional<CSearchCommand> ParseSearchCommand(const std::vector<std::string>&
 // reason, naming the file, in *pError.
 bool CanAppendToLog(const std::string& strPath, std::string* pError);
 
-// A device text as valid UTF-8: bad bytes and control characters become U+FFFD.
-std::string PrintableText(std::string_view text);
-
-// The list's three columns (host name, IP address, device type), one device per line.
+// The list's three columns (host name, IP address, device type), one device per line, each
+// text as DisplayText shows it.
 std::string RenderTable(const std::vector<SearchDeviceInfo>& devices);
 
 // A JSON array, one object per device with "id", "ip", "host", "product", "extra",
-// "os_version", "vendor" and "type"; always valid JSON, bad bytes replaced.
+// "os_version", "vendor" and "type"; always valid JSON, bad bytes replaced, and every control
+// character and bidirectional control written as a \u escape.
 std::string RenderJson(const std::vector<SearchDeviceInfo>& devices);
