@@ -45,27 +45,50 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const std::uint8_t* query)
     try {
         if (query == nullptr)
             throw std::invalid_argument("no query");
-        const udp::endpoint destination(boost::asio::ip::make_address_v4(BROADCAST_ADDRESS),
-                                        BROADCAST_DEVICE_PORT);
-        SendDatagram(query, BROADCAST_PACKET_SIZE, destination);
+        for (const CLocalInterface& local : ListLocalInterfaces()) {
+            if (local.CanBroadcast())
+                SendOn(query, local);
+        }
     } catch (const std::exception& e) {
         CLogSystem::Write("SendThread %d : Send Broadcast Search Error : %s   ", GetPort(), e.what());
     }
     return 0;
 }
 
+CInterfaceSend CSearchDeviceBroadcastThread::SendOn(const std::uint8_t* query, const CLocalInterface& local)
+{
+    CInterfaceSend sent{"broadcast", local.strName, local.nIndex,
+                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(), {}};
+    const udp::endpoint destination(boost::asio::ip::make_address_v4(BROADCAST_ADDRESS),
+                                    BROADCAST_DEVICE_PORT);
+    const auto ec = query == nullptr ? boost::asio::error::invalid_argument
+        : SendDatagramOn(query, BROADCAST_PACKET_SIZE, destination, local.nIndex,
+                         local.addresses.empty() ? address_v4::any() : local.addresses.front());
+    if (ec) {
+        sent.strError = ec.message();
+        CLogSystem::Write("SendThread %d : Send Broadcast Search Error : %s on %s   ", GetPort(),
+                          sent.strError.c_str(), local.strName.c_str());
+    } else {
+        CLogSystem::Write("SendThread %d : Send Broadcast Search Command on %s  ", GetPort(),
+                          local.strName.c_str());
+    }
+    return sent;
+}
+
 void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, const char* senderIP)
 {
-    if (data == nullptr || length != static_cast<int>(BROADCAST_PACKET_SIZE))
+    if (data == nullptr || length != static_cast<int>(BROADCAST_PACKET_SIZE)) {
+        CountRefused();
         return;
+    }
     CLogSystem::Write("SendThread %d : Handle Broadcast Recive Information  ", GetPort());
     const char* szSender = senderIP ? senderIP : "";
     const std::optional<SearchDeviceInfo> info = ParseBroadcastAnswer(data, BROADCAST_PACKET_SIZE, szSender);
     if (!info) {
+        CountRefused();
         CLogSystem::Write("SendThread %d : Recive IP : %s is not Device ", GetPort(), szSender);
         return;
     }
-    CountAccepted();
     if (RememberAnswer(*info, false)) {
         CLogSystem::Write("SendThread %d : Handle Broadcast Recive Information Success ", GetPort());
         HandOff(*info, GetPort());

@@ -6,7 +6,8 @@
 #include "log/log_system.h"
 
 #include <boost/asio/ip/address_v4.hpp>
-#include <boost/asio/ip/multicast.hpp>
+
+#include <netinet/in.h>
 
 using boost::asio::ip::address_v4;
 using boost::asio::ip::udp;
@@ -25,6 +26,9 @@ void CSearchDeviceMulticastThread::CreateWorkThread()
     try {
         OpenSocket();
         ChangeGroup(true);
+        // Media servers and desktops run SSDP listeners of their own; with the option set on
+        // both sides, announcements to the group reach every one of them.
+        SetSocketOption(udp::socket::reuse_address(true));
         BindSocket(PortEndpoint(address_v4::any(), GetPort()));
         StartReceiveThread();
     } catch (const std::exception& e) {
@@ -38,19 +42,53 @@ void CSearchDeviceMulticastThread::CreateWorkThread()
 
 void CSearchDeviceMulticastThread::ChangeGroup(bool bJoin)
 {
-    try {
-        const address_v4 group = boost::asio::ip::make_address_v4(SSDP_GROUP);
-        if (bJoin) {
-            SetSocketOption(boost::asio::ip::multicast::join_group(group, address_v4::any()));
-            CLogSystem::Write("SendThread %d : Add To Multicast Group Info ", GetPort());
-        } else {
-            SetSocketOption(boost::asio::ip::multicast::leave_group(group, address_v4::any()));
-            CLogSystem::Write("SendThread %d : Leave To Multicast Group Info ", GetPort());
-        }
-    } catch (const std::exception& e) {
-        CLogSystem::Write("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", GetPort(),
-                          e.what());
+    for (const int nIndex : JoinedInterfaces())
+        ChangeGroupOn(nIndex, bJoin);
+}
+
+std::set<int> CSearchDeviceMulticastThread::JoinedInterfaces()
+{
+    std::lock_guard lock(mtxGroups);
+    return joined;
+}
+
+bool CSearchDeviceMulticastThread::ChangeGroupOn(int nIndex, bool bJoin)
+{
+    // Named by its index, the interface needs neither a route to the group nor the default
+    // route.
+    ip_mreqn request{};
+    request.imr_multiaddr.s_addr = htonl(boost::asio::ip::make_address_v4(SSDP_GROUP).to_uint());
+    request.imr_ifindex = nIndex;
+    const auto ec = SetRawOption(IPPROTO_IP, bJoin ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &request,
+                                 sizeof request);
+    // Joined already: the membership is there, which is what was wanted.
+    if (!ec || (bJoin && ec == boost::system::errc::address_in_use)) {
+        CLogSystem::Write(bJoin ? "SendThread %d : Add To Multicast Group Info %d "
+                                : "SendThread %d : Leave To Multicast Group Info %d ",
+                          GetPort(), nIndex);
+        return true;
     }
+    CLogSystem::Write("SendThread %d : Alter Device Mulitcast Group Error : %s on %d  \r\n", GetPort(),
+                      ec.message().c_str(), nIndex);
+    return false;
+}
+
+void CSearchDeviceMulticastThread::FollowInterfaces(const std::vector<CLocalInterface>& interfaces)
+{
+    std::set<int> wanted;
+    for (const CLocalInterface& local : interfaces) {
+        if (local.CanMulticast())
+            wanted.insert(local.nIndex);
+    }
+    for (const int nIndex : JoinedInterfaces()) {
+        if (!wanted.count(nIndex))
+            ChangeGroupOn(nIndex, false);
+    }
+    // Followed even when a join fails here: a restart of the worker joins them all again.
+    for (const int nIndex : wanted)
+        ChangeGroupOn(nIndex, true);
+    std::lock_guard lock(mtxGroups);
+    joined = std::move(wanted);
 }
 
 void CSearchDeviceMulticastThread::ExitWorkThread()
@@ -66,24 +104,49 @@ int CSearchDeviceMulticastThread::SendSearchCommand(const std::uint8_t* /*query*
 {
     CLogSystem::Write("SendThread %d : Send Search Device Command  ", GetPort());
     try {
-        const udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP), SSDP_PORT);
-        SendDatagram(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination);
+        const std::vector<CLocalInterface> interfaces = ListLocalInterfaces();
+        FollowInterfaces(interfaces);
+        for (const CLocalInterface& local : interfaces) {
+            if (local.CanMulticast())
+                SendOn(local);
+        }
     } catch (const std::exception& e) {
         CLogSystem::Write("SendThread %d : Send Search Device Error : %s   ", GetPort(), e.what());
     }
     return 0;
 }
 
+CInterfaceSend CSearchDeviceMulticastThread::SendOn(const CLocalInterface& local)
+{
+    CInterfaceSend sent{"ssdp", local.strName, local.nIndex,
+                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(), {}};
+    const udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP), SSDP_PORT);
+    const auto ec = SendDatagramOn(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination, local.nIndex,
+                                   local.addresses.empty() ? address_v4::any() : local.addresses.front());
+    if (ec) {
+        sent.strError = ec.message();
+        CLogSystem::Write("SendThread %d : Send Search Device Error : %s on %s   ", GetPort(),
+                          sent.strError.c_str(), local.strName.c_str());
+    } else {
+        CLogSystem::Write("SendThread %d : Send Search Device Command on %s  ", GetPort(),
+                          local.strName.c_str());
+    }
+    return sent;
+}
+
 void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, const char* senderIP)
 {
     CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information  ", GetPort());
-    if (data == nullptr || length <= 0)
+    if (data == nullptr || length <= 0) {
+        CountRefused();
         return;
+    }
     const std::optional<SearchDeviceInfo> info =
         ParseSsdpMessage(data, static_cast<std::size_t>(length), senderIP ? senderIP : "");
-    if (!info)
+    if (!info) {
+        CountRefused();
         return;
-    CountAccepted();
+    }
     if (RememberAnswer(*info, true)) {
         CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ",
                           GetPort(), info->nType);

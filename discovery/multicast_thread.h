@@ -2,24 +2,42 @@
 // M-SEARCH and parses both the answers and the devices' own announcements.
 #pragma once
 
+#include "discovery/local_interfaces.h"
 #include "discovery/search_thread.h"
+
+#include <set>
 
 class CSearchDeviceMulticastThread : public CSearchDeviceThread {
 public:
     CSearchDeviceMulticastThread() = default;
     ~CSearchDeviceMulticastThread() override;
 
-    // Opens, joins the group, binds any:nPort and starts the receive thread; retries the next
-    // port when bRetryPort.
+    // Opens, joins the group on the interfaces joined before (on a restart), binds any:nPort
+    // sharing the port with other SSDP listeners, and starts the receive thread; retries the
+    // next port when bRetryPort.
     void CreateWorkThread() override;
     // Leaves the group, then ends the receive loop and closes the socket.
     void ExitWorkThread() override;
-    // Sends the 129-byte M-SEARCH to the group; query is ignored. Always 0.
+    // Joins the group and sends the 129-byte M-SEARCH out of every interface that can
+    // multicast; query is ignored. Always 0.
     int SendSearchCommand(const std::uint8_t* query) override;
+    // Sends the M-SEARCH to the group out of that one interface.
+    CInterfaceSend SendOn(const CLocalInterface& local);
+    // Makes the memberships those of the interfaces given that can multicast: joins each of
+    // them (again), leaves the others; failures are logged.
+    void FollowInterfaces(const std::vector<CLocalInterface>& interfaces);
+    // The interfaces followed, by index.
+    std::set<int> JoinedInterfaces();
     // Parses an SSDP message and hands it off unless it repeats the last one (a repeat is
     // forgotten, so the one after it passes again).
     void HandleReceive(const char* data, int length, const char* senderIP) override;
 
-    // Joins (true) or leaves (false) the group on the default interface; failures are logged.
+    // Joins (true) or leaves (false) the group on every interface followed; failures are logged.
     void ChangeGroup(bool bJoin);
+
+private:
+    bool ChangeGroupOn(int nIndex, bool bJoin);
+
+    std::mutex mtxGroups;
+    std::set<int> joined;
 };

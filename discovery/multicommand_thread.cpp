@@ -1,5 +1,6 @@
 #include "discovery/multicommand_thread.h"
 
+#include "discovery/protocol.h"
 #include "log/log_system.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -46,4 +47,17 @@ void CSearchDeviceMultiCommandThead::ExitWorkThread()
     bExitSock = true;
     CloseSocket();
     CLogSystem::Write("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
+}
+
+int CSearchDeviceMultiCommandThead::SendSearchCommand(const std::uint8_t* /*query*/)
+{
+    CLogSystem::Write("SendThread %d : Send Search Device Command  ", GetPort());
+    try {
+        const boost::asio::ip::udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP),
+                                                         SSDP_PORT);
+        SendDatagram(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination);
+    } catch (const std::exception& e) {
+        CLogSystem::Write("SendThread %d : Send Search Device Error : %s   ", GetPort(), e.what());
+    }
+    return 0;
 }

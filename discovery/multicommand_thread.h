@@ -14,4 +14,7 @@ public:
     void CreateWorkThread() override;
     // Ends the receive loop and closes the socket.
     void ExitWorkThread() override;
+    // Sends the 129-byte M-SEARCH to the group from its own address; query is ignored.
+    // Always 0.
+    int SendSearchCommand(const std::uint8_t* query) override;
 };

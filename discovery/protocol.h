@@ -62,6 +62,8 @@ constexpr char SSDP_MSEARCH[] =
     "MX: 3\r\n"
     "\r\n";
 constexpr std::size_t SSDP_MSEARCH_SIZE = sizeof(SSDP_MSEARCH) - 1;
+// The MX of the M-SEARCH: devices may wait up to this many seconds before they answer.
+constexpr int SSDP_MSEARCH_MX_SECONDS = 3;
 static_assert(SSDP_MSEARCH_SIZE == 129);
 
 // Words of an SSDP message, matched exactly as written (case-sensitive).

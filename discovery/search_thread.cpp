@@ -8,6 +8,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -117,12 +118,14 @@ void CSearchDeviceThread::ClearLastInfo()
 bool CSearchDeviceThread::RememberAnswer(const SearchDeviceInfo& record, bool bForgetRepeat)
 {
     std::lock_guard lock(mtxLastInfo);
-    if (IsIdenticalDevice(record, lastDeviceInfo)) {
+    if (IsIdenticalDevice(record, lastDeviceInfo) && record.nType == lastDeviceInfo.nType) {
         if (bForgetRepeat)
             lastDeviceInfo = MakeDeviceInfo();
+        ++nRefused;
         return false;
     }
     lastDeviceInfo = record;
+    ++nAccepted;
     return true;
 }
 
@@ -139,11 +142,11 @@ int CSearchDeviceThread::WorkThread()
             CLogSystem::Write("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ",
                               GetPort(), nReceive);
             if (nReceive != 0) {
-                ++nReceived;
                 const std::string strSender = sender.address().to_string();
                 CLogSystem::Write("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ",
                                   GetPort(), strSender.c_str(), nReceive);
-                HandleReceive(buffer, nReceive, strSender.c_str());
+                ++nReceived;
+                HandleOne(buffer, nReceive, strSender.c_str());
                 continue;
             }
             if (bExitSock)
@@ -169,6 +172,21 @@ int CSearchDeviceThread::WorkThread()
 
 void CSearchDeviceThread::HandleReceive(const char* /*data*/, int /*length*/, const char* /*senderIP*/)
 {
+}
+
+void CSearchDeviceThread::HandleOne(const char* data, int length, const char* senderIP)
+{
+    // One bad datagram must not end the worker: the next one is received as usual.
+    try {
+        HandleReceive(data, length, senderIP);
+    } catch (const std::exception& e) {
+        ++nRefused;
+        CLogSystem::Write("SendThread %d : Handle Recive Information Error : %s  ", GetPort(), e.what());
+    } catch (...) {
+        ++nRefused;
+        CLogSystem::Write("SendThread %d : Handle Recive Information Error : %s  ", GetPort(),
+                          "unknown error");
+    }
 }
 
 bool CSearchDeviceThread::WaitUntilThreadsLeft(std::chrono::milliseconds timeout)
@@ -220,7 +238,7 @@ void CSearchDeviceThread::AdoptSocket(int nSocket)
 
 CWorkerCounts CSearchDeviceThread::Counts() const
 {
-    return {nReceived.load(), nAccepted.load(), nSent.load(), nSendFailed.load()};
+    return {nReceived.load(), nAccepted.load(), nRefused.load(), nSent.load(), nSendFailed.load()};
 }
 
 void CSearchDeviceThread::BindSocket(const udp::endpoint& endpoint)
@@ -246,6 +264,56 @@ void CSearchDeviceThread::SendDatagram(const void* pData, std::size_t nSize,
         ++nSendFailed;
         throw;
     }
+}
+
+boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData, std::size_t nSize,
+                                                            const udp::endpoint& destination, int nIndex,
+                                                            const address_v4& source)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(destination.port());
+    to.sin_addr.s_addr = htonl(destination.address().to_v4().to_uint());
+    iovec data{const_cast<void*>(pData), nSize};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &to;
+    message.msg_namelen = sizeof to;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    // The interface named per datagram takes precedence over the route to the destination,
+    // for the limited broadcast and for the group alike.
+    cmsghdr* pHeader = CMSG_FIRSTHDR(&message);
+    pHeader->cmsg_level = IPPROTO_IP;
+    pHeader->cmsg_type = IP_PKTINFO;
+    pHeader->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = nIndex;
+    info.ipi_spec_dst.s_addr = htonl(source.to_uint());
+    std::memcpy(CMSG_DATA(pHeader), &info, sizeof info);
+
+    std::lock_guard lock(mtxSocket);
+    if (!sock.is_open())
+        return boost::asio::error::bad_descriptor;
+    if (::sendmsg(sock.native_handle(), &message, MSG_NOSIGNAL) < 0) {
+        ++nSendFailed;
+        return {errno, boost::system::system_category()};
+    }
+    ++nSent;
+    return {};
+}
+
+boost::system::error_code CSearchDeviceThread::SetRawOption(int nLevel, int nName, const void* pValue,
+                                                          unsigned nSize)
+{
+    std::lock_guard lock(mtxSocket);
+    if (!sock.is_open())
+        return boost::asio::error::bad_descriptor;
+    if (::setsockopt(sock.native_handle(), nLevel, nName, pValue, nSize) < 0)
+        return {errno, boost::system::system_category()};
+    return {};
 }
 
 void CSearchDeviceThread::CloseSocket()

@@ -17,11 +17,13 @@
 
 // What a worker has done since it was created; the diagnosis reads the difference between two.
 struct CWorkerCounts {
-    unsigned nReceived = 0;
-    // Received datagrams that the handler read as a device's answer; the rest were refused.
-    unsigned nAccepted = 0;
-    unsigned nSent = 0;
-    unsigned nSendFailed = 0;
+    std::uint64_t nReceived = 0;
+    // Answers handed off; refused are datagrams the handler dropped (not a device, unreadable,
+    // or a repeat).
+    std::uint64_t nAccepted = 0;
+    std::uint64_t nRefused = 0;
+    std::uint64_t nSent = 0;
+    std::uint64_t nSendFailed = 0;
 };
 
 class CSearchDeviceThread {
@@ -70,16 +72,21 @@ protected:
     void OpenSocket();
     // Opens a copy of the adopted socket; false when the worker adopted none.
     bool OpenAdoptedSocket();
-    // A received datagram was a device's answer.
-    void CountAccepted() { ++nAccepted; }
     void BindSocket(const boost::asio::ip::udp::endpoint& endpoint);
     template <typename Option> void SetSocketOption(const Option& option)
     {
         std::lock_guard lock(mtxSocket);
         sock.set_option(option);
     }
+    // A socket option of the C interface; the error, if any.
+    boost::system::error_code SetRawOption(int nLevel, int nName, const void* pValue, unsigned nSize);
     void SendDatagram(const void* pData, std::size_t nSize,
                       const boost::asio::ip::udp::endpoint& destination);
+    // Sends one datagram out of the interface nIndex from the address source, whatever the
+    // routing table says; the error, if any.
+    boost::system::error_code SendDatagramOn(const void* pData, std::size_t nSize,
+                                             const boost::asio::ip::udp::endpoint& destination,
+                                             int nIndex, const boost::asio::ip::address_v4& source);
     // Wakes a blocked receive, waits until it has returned, then closes the socket.
     void CloseSocket();
     // Starts and detaches the receive thread.
@@ -92,7 +99,11 @@ protected:
 
     // Stores the record as the last answer and returns true unless it is identical to the
     // last answer; an identical one is dropped and, when bForgetRepeat, forgotten.
+    // Identical means the same seven texts and the same kind, so that a departure after an
+    // answer is never taken for its repeat. Counts the record as accepted or refused.
     bool RememberAnswer(const SearchDeviceInfo& record, bool bForgetRepeat);
+    // Counts a datagram the handler dropped before it became a record.
+    void CountRefused() { ++nRefused; }
 
     // Held by every create and exit, so that a stop from outside and a restart on the receive
     // thread never interleave. With bExit, an exit that is not part of a restart stops the
@@ -118,6 +129,7 @@ protected:
 
 private:
     std::size_t Receive(char* pBuffer, boost::asio::ip::udp::endpoint& sender);
+    void HandleOne(const char* data, int length, const char* senderIP);
     void Restart();
     void LeaveThread();
 
@@ -134,10 +146,11 @@ private:
 
     int nAdoptedSocket = -1;
     std::atomic<int> nBindError{0};
-    std::atomic<unsigned> nReceived{0};
-    std::atomic<unsigned> nAccepted{0};
-    std::atomic<unsigned> nSent{0};
-    std::atomic<unsigned> nSendFailed{0};
+    std::atomic<std::uint64_t> nReceived{0};
+    std::atomic<std::uint64_t> nAccepted{0};
+    std::atomic<std::uint64_t> nRefused{0};
+    std::atomic<std::uint64_t> nSent{0};
+    std::atomic<std::uint64_t> nSendFailed{0};
 };
 
 // The endpoint of an address and a port; throws when the port is outside 0 to 65535.

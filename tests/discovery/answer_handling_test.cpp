@@ -86,18 +86,30 @@ TEST(AnswerHandlingTest, IdenticalSsdpMessagesPassAlternately)
     EXPECT_EQ(recorder.Events().size(), 3u);
 }
 
-TEST(AnswerHandlingTest, ByebyeRightAfterAnIdenticalAliveNeedsASecondOne)
+TEST(AnswerHandlingTest, DepartureWithTheTextsOfTheLastAnswerIsHandedOff)
 {
+    // A device that answered and then leaves sends the same texts with another kind: the
+    // departure must reach the registry, for either protocol.
     HandOffRecorder recorder;
-    CSearchDeviceMulticastThread worker;
-    Receive(worker, SsdpNotify("ssdp:alive"), "10.0.0.7");
-    Receive(worker, SsdpNotify("ssdp:byebye"), "10.0.0.7");
-    Receive(worker, SsdpNotify("ssdp:byebye"), "10.0.0.7");
+    CSearchDeviceMulticastThread ssdp;
+    Receive(ssdp, SsdpNotify("ssdp:alive"), "10.0.0.7");
+    Receive(ssdp, SsdpNotify("ssdp:byebye"), "10.0.0.7");
+    CSearchDeviceBroadcastThread broadcast;
+    Receive(broadcast, BroadcastAnswer("id=A&vendor=VELK", 1), "10.0.0.5");
+    Receive(broadcast, BroadcastAnswer("id=A&vendor=VELK", 4), "10.0.0.5");
+    Receive(broadcast, BroadcastAnswer("id=A&vendor=VELK", 4), "10.0.0.5");
     const auto events = recorder.Events();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].first.nType, 2);
     EXPECT_EQ(events[1].first.nType, 4);
     EXPECT_EQ(events[1].first.strID, "12345678-1234-1234-1234-1234567");
+    EXPECT_EQ(events[2].first.nType, 1);
+    EXPECT_EQ(events[3].first.nType, 4);
+    EXPECT_EQ(events[3].first.strID, "A");
+    // The repeated departure is a repeat like any other.
+    EXPECT_EQ(broadcast.Counts().nReceived, 0u);
+    EXPECT_EQ(broadcast.Counts().nAccepted, 2u);
+    EXPECT_EQ(broadcast.Counts().nRefused, 1u);
 }
 
 TEST(AnswerHandlingTest, BaseWorkerIgnoresDatagramsAndSendsNothing)

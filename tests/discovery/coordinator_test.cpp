@@ -87,7 +87,7 @@ TEST_F(CoordinatorTest, OneWorkerPerRoleAndLocalAddressOnItsOwnPort)
 {
     CSearchCoordinator coordinator;
     coordinator.StartSearch(registry);
-    const auto& table = coordinator.WorkerTable();
+    auto table = coordinator.WorkerTable();
     ASSERT_EQ(table.size(), 5u);
     EXPECT_NE(dynamic_cast<CSearchDeviceBroadcastThread*>(table[0].second.get()), nullptr);
     EXPECT_EQ(typeid(*table[1].second), typeid(CSearchDeviceMulticastThread));
@@ -110,11 +110,20 @@ TEST_F(CoordinatorTest, OneWorkerPerRoleAndLocalAddressOnItsOwnPort)
         EXPECT_NE(dynamic_cast<CSearchDeviceMultiCommandThead*>(table[n].second.get()), nullptr);
 
     coordinator.SendSearch();
-    EXPECT_EQ(table.size(), 5u);
+    EXPECT_EQ(coordinator.WorkerTable().size(), 5u);
     ASSERT_EQ(lab->Run("search", {"ip", "address", "add", "10.213.0.5/16", "dev", "eth0"}), 0);
     coordinator.SendSearch();
+    table = coordinator.WorkerTable();
     ASSERT_EQ(table.size(), 6u);
     EXPECT_EQ(table[5].first, "10.213.0.5");
+    EXPECT_EQ(table[5].second->LocalEndpoint().port(), 1590);
+    // The port of an address that went away goes to the next new one.
+    ASSERT_EQ(lab->Run("search", {"ip", "address", "del", "10.213.0.5/16", "dev", "eth0"}), 0);
+    ASSERT_EQ(lab->Run("search", {"ip", "address", "add", "10.213.0.6/16", "dev", "eth0"}), 0);
+    coordinator.SendSearch();
+    table = coordinator.WorkerTable();
+    ASSERT_EQ(table.size(), 6u);
+    EXPECT_EQ(table[5].first, "10.213.0.6");
     EXPECT_EQ(table[5].second->LocalEndpoint().port(), 1590);
 
     const auto start = std::chrono::steady_clock::now();
@@ -125,7 +134,7 @@ TEST_F(CoordinatorTest, OneWorkerPerRoleAndLocalAddressOnItsOwnPort)
         EXPECT_EQ(entry.second->LocalEndpoint().port(), 0);
     }
     coordinator.SendSearch();
-    EXPECT_EQ(table.size(), 6u);
+    EXPECT_EQ(coordinator.WorkerTable().size(), 6u);
 }
 
 TEST_F(CoordinatorTest, TakenCommandPortMovesOnlyThatWorker)
@@ -135,7 +144,7 @@ TEST_F(CoordinatorTest, TakenCommandPortMovesOnlyThatWorker)
         boost::asio::ip::make_address_v4("10.213.0.1"), 1530));
     CSearchCoordinator coordinator;
     coordinator.StartSearch(registry);
-    const auto& table = coordinator.WorkerTable();
+    const auto table = coordinator.WorkerTable();
     ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(table[2].second->LocalEndpoint().port(), 1531);
     EXPECT_EQ(table[3].second->LocalEndpoint().port(), 1550);
@@ -160,9 +169,11 @@ TEST_F(CoordinatorTest, EverySearchSendsExactlyOneQueryPerWorker)
         "query ssdp 10.213.0.1:1900 -> 239.143.255.250:1900 129 " + msearch,
         "query ssdp 10.213.0.1:1530 -> 239.143.255.250:1900 129 " + msearch,
         "query ssdp 10.213.0.9:1550 -> 239.143.255.250:1900 129 " + msearch};
-    // The worker of the address on segment b sends by that segment's interface, though the
+    // Segment b gets the broadcast query and both M-SEARCHes from its own address, though the
     // default route goes by segment a.
     const std::multiset<std::string> farQueries = {
+        "query broadcast 10.214.0.1:67 -> 255.255.255.255:68 148 " + query,
+        "query ssdp 10.214.0.1:1900 -> 239.143.255.250:1900 129 " + msearch,
         "query ssdp 10.214.0.1:1570 -> 239.143.255.250:1900 129 " + msearch};
     for (int nSearch = 0; nSearch < 2; ++nSearch) {
         coordinator.SendSearch();

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <cstdlib>
@@ -148,6 +149,30 @@ TEST_F(WorkerLifeTest, DatagramsUpTo1024BytesAreHandledWithATerminatingNul)
     EXPECT_EQ(worker.nCreates, 1);
 }
 
+// A handler that throws on a datagram that says so.
+class ThrowingThread : public RecordingThread {
+public:
+    void HandleReceive(const char* data, int length, const char* senderIP) override
+    {
+        if (std::string(data, static_cast<std::size_t>(length)) == "throw")
+            throw std::runtime_error("handler failed");
+        RecordingThread::HandleReceive(data, length, senderIP);
+    }
+};
+
+TEST_F(WorkerLifeTest, ExceptionInTheHandlerLeavesTheWorkerReceiving)
+{
+    ThrowingThread worker;
+    worker.InitValue(nullptr, 1530, false);
+    Sender sender;
+    sender.Send(1530, "throw");
+    sender.Send(1530, "after");
+    ASSERT_TRUE(Eventually([&] { return worker.Received().size() == 1; }));
+    EXPECT_EQ(worker.Received()[0].strData, "after");
+    EXPECT_EQ(worker.nCreates, 1);
+    EXPECT_EQ(worker.Counts().nReceived, 2u);
+}
+
 TEST_F(WorkerLifeTest, EmptyOrOversizedDatagramRestartsTheWorkerOnTheSamePort)
 {
     for (const std::size_t nSize : {std::size_t(0), std::size_t(1025), std::size_t(4000)}) {
@@ -264,6 +289,32 @@ TEST_F(WorkerLifeTest, WorkersWithoutRetryStayIdleOnATakenPort)
     EXPECT_EQ(multicast.LocalEndpoint().port(), 0);
     EXPECT_EQ(multicast.GetPort(), 1900);
     EXPECT_TRUE(broadcast.WaitUntilThreadsLeft(0ms));
+}
+
+TEST_F(WorkerLifeTest, AdoptedSocketIsKeptThroughAnEmptyDatagram)
+{
+    // A socket bound before, as a program holds it after giving up the right to bind; on its
+    // own the worker would bind any address, not this one.
+    boost::asio::io_context io;
+    const udp::endpoint local(boost::asio::ip::make_address_v4("10.213.0.1"), 67);
+    udp::socket bound(io, local);
+    HandOffRecorder recorder;
+    CSearchDeviceBroadcastThread worker;
+    worker.AdoptSocket(bound.release());
+    worker.InitValue(nullptr, 67, false);
+    EXPECT_EQ(worker.LocalEndpoint(), local);
+    std::string answer(BROADCAST_PACKET_SIZE, '\0');
+    answer[0] = static_cast<char>(BROADCAST_OP_ANSWER);
+    answer[1] = 1;
+    answer.replace(BROADCAST_OFFSET_TEXT, 4, "id=K");
+    Sender sender;
+    sender.Send(67, "", "10.213.0.1");
+    sender.Send(67, answer, "10.213.0.1");
+    ASSERT_TRUE(recorder.WaitFor(1));
+    EXPECT_EQ(recorder.Events()[0].first.strID, "K");
+    EXPECT_EQ(worker.LocalEndpoint(), local);
+    EXPECT_EQ(worker.Counts().nReceived, 1u);
+    EXPECT_EQ(worker.Counts().nAccepted, 1u);
 }
 
 TEST_F(WorkerLifeTest, UnparsableAddressLeavesTheWorkerIdle)

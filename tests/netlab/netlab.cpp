@@ -316,3 +316,93 @@ Lab::Inside::~Inside()
 }
 
 } // namespace netlab
+
+#include <arpa/inet.h>
+#include <linux/if_packet.h>
+#include <linux/if_tun.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+namespace netlab {
+
+TunInterface::TunInterface(const Lab& lab, const std::string& strHost, const std::string& strName)
+{
+    // The interface is made in the namespace of the thread that opens the device.
+    const Lab::Inside inside(lab, strHost);
+    if (!inside.Entered())
+        return;
+    nDescriptor = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    if (nDescriptor < 0)
+        return;
+    ifreq request{};
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    std::strncpy(request.ifr_name, strName.c_str(), IFNAMSIZ - 1);
+    if (ioctl(nDescriptor, TUNSETIFF, &request) < 0) {
+        close(nDescriptor);
+        nDescriptor = -1;
+    }
+}
+
+TunInterface::~TunInterface()
+{
+    if (nDescriptor >= 0)
+        close(nDescriptor);
+}
+
+PacketCapture::PacketCapture(const Lab& lab, const std::string& strHost)
+{
+    const Lab::Inside inside(lab, strHost);
+    if (inside.Entered())
+        nSocket = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ALL));
+}
+
+PacketCapture::~PacketCapture()
+{
+    if (nSocket >= 0)
+        close(nSocket);
+}
+
+std::vector<UdpPacket> PacketCapture::Read(std::chrono::milliseconds quiet)
+{
+    std::vector<UdpPacket> packets;
+    for (;;) {
+        pollfd entry{nSocket, POLLIN, 0};
+        if (poll(&entry, 1, static_cast<int>(quiet.count())) <= 0)
+            return packets;
+        unsigned char buffer[65536];
+        sockaddr_ll from{};
+        socklen_t nFrom = sizeof from;
+        const ssize_t n = recvfrom(nSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &nFrom);
+        if (n < static_cast<ssize_t>(sizeof(iphdr)) || ntohs(from.sll_protocol) != ETH_P_IP)
+            continue;
+        iphdr ip;
+        std::memcpy(&ip, buffer, sizeof ip);
+        const std::size_t nHeader = ip.ihl * 4u;
+        if (ip.protocol != IPPROTO_UDP || static_cast<std::size_t>(n) < nHeader + sizeof(udphdr))
+            continue;
+        udphdr udp;
+        std::memcpy(&udp, buffer + nHeader, sizeof udp);
+        // Asked through the capture's own socket, the index is looked up in the lab's namespace.
+        ifreq name{};
+        name.ifr_ifindex = from.sll_ifindex;
+        char szSource[INET_ADDRSTRLEN] = {};
+        char szDestination[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &ip.saddr, szSource, sizeof szSource);
+        inet_ntop(AF_INET, &ip.daddr, szDestination, sizeof szDestination);
+        UdpPacket packet;
+        packet.strInterface = ioctl(nSocket, SIOCGIFNAME, &name) == 0 ? name.ifr_name : "?";
+        packet.bOutgoing = from.sll_pkttype == PACKET_OUTGOING;
+        packet.strSource = szSource;
+        packet.nSourcePort = ntohs(udp.source);
+        packet.strDestination = szDestination;
+        packet.nDestinationPort = ntohs(udp.dest);
+        packet.nPayload = ntohs(udp.len) - sizeof(udphdr);
+        packets.push_back(packet);
+    }
+}
+
+} // namespace netlab

@@ -91,3 +91,46 @@ private:
 };
 
 } // namespace netlab
+
+namespace netlab {
+
+// A tun interface made in HOST's namespace and held open, as a VPN client holds its tunnel;
+// it goes when the object goes.
+class TunInterface {
+public:
+    TunInterface(const Lab& lab, const std::string& strHost, const std::string& strName);
+    TunInterface(const TunInterface&) = delete;
+    TunInterface& operator=(const TunInterface&) = delete;
+    ~TunInterface();
+    bool Made() const { return nDescriptor >= 0; }
+private:
+    int nDescriptor = -1;
+};
+
+// One IPv4 UDP datagram seen on an interface.
+struct UdpPacket {
+    std::string strInterface;
+    bool bOutgoing = false;
+    std::string strSource;
+    int nSourcePort = 0;
+    std::string strDestination;
+    int nDestinationPort = 0;
+    std::size_t nPayload = 0;
+};
+
+// Every IPv4 UDP datagram that passes any interface of HOST's namespace, in or out, from the
+// moment the object exists.
+class PacketCapture {
+public:
+    PacketCapture(const Lab& lab, const std::string& strHost);
+    PacketCapture(const PacketCapture&) = delete;
+    PacketCapture& operator=(const PacketCapture&) = delete;
+    ~PacketCapture();
+    bool Open() const { return nSocket >= 0; }
+    // The datagrams seen until none has come for the quiet time.
+    std::vector<UdpPacket> Read(std::chrono::milliseconds quiet = 300ms);
+private:
+    int nSocket = -1;
+};
+
+} // namespace netlab

@@ -58,6 +58,19 @@ bool CommandWorks(const std::vector<std::string>& argv)
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+// Standard error without the note that a short wait may miss late SSDP answers: these searches
+// wait briefly on purpose, and the causes are what they check.
+std::string WithoutWaitNote(const std::string& strErrors)
+{
+    std::istringstream lines(strErrors);
+    std::string strKept;
+    for (std::string strLine; std::getline(lines, strLine);) {
+        if (strLine.rfind("velk-search: note: devices may take up to", 0) != 0)
+            strKept += strLine + "\n";
+    }
+    return strKept;
+}
+
 class VelkSearchPrivilegeTest : public LabTest {
 protected:
     std::vector<std::string> Attachments() const override
@@ -116,7 +129,7 @@ protected:
         });
         run.strOutput = child->ReadAll();
         child->Wait();
-        std::istringstream lines(ReadFile(errors));
+        std::istringstream lines(WithoutWaitNote(ReadFile(errors)));
         for (std::string line; std::getline(lines, line);)
             run.errorLines.push_back(line);
         const nlohmann::json devices = nlohmann::json::parse(run.strOutput, nullptr, false);
@@ -198,7 +211,7 @@ TEST_F(VelkSearchPrivilegeTest, WithoutAnIPv4InterfaceItSaysSo)
     const std::string strOutput = child->ReadAll();
     child->Wait();
     EXPECT_EQ(nlohmann::json::parse(strOutput, nullptr, false), nlohmann::json::array()) << strOutput;
-    const std::string strErrors = ReadFile(errors);
+    const std::string strErrors = WithoutWaitNote(ReadFile(errors));
     EXPECT_EQ(strErrors, "velk-search: no usable IPv4 interface: no network interface is up with an IPv4 address\n");
 }
 

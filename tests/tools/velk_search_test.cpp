@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -19,6 +24,8 @@ struct Result {
     std::string strOutput;
     int nExit = -1;
 };
+
+using namespace std::chrono_literals;
 
 Result Finish(netlab::Child& child)
 {
@@ -83,6 +90,150 @@ protected:
     }
     bool bWithErrors = false;
 };
+
+std::set<std::string> Hosts(const Result& result)
+{
+    std::set<std::string> hosts;
+    for (const auto& device : nlohmann::json::parse(result.strOutput))
+        hosts.insert(device.at("host").get<std::string>());
+    return hosts;
+}
+
+// A socket on UDP 1900 as other SSDP listeners hold it: shared, and a member of the group on
+// eth0 when bJoin. -1 when the port cannot be had.
+int BindSsdpPort(bool bJoin)
+{
+    const int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int nOne = 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(1900);
+    ip_mreqn group{};
+    group.imr_multiaddr.s_addr = htonl(0xEF8FFFFA);
+    group.imr_ifindex = static_cast<int>(if_nametoindex("eth0"));
+    if (setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne) != 0 ||
+        bind(nSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (bJoin && setsockopt(nSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0)) {
+        close(nSocket);
+        return -1;
+    }
+    return nSocket;
+}
+
+TEST_F(VelkSearchTest, ShortWaitGetsANoteThatDevicesMayAnswerLater)
+{
+    const Result result = Finish(*lab->Spawn("search", {VELK_SEARCH, "--wait", "0.2"}, true));
+    ASSERT_EQ(result.nExit, 0);
+    EXPECT_NE(result.strOutput.find("velk-search: note: devices may take up to 3 s to answer the SSDP "
+                                    "search; a wait of 0.2 s may miss them\n"),
+              std::string::npos) << result.strOutput;
+}
+
+TEST_F(VelkSearchTest, NotifyReachesUsBesideAnotherListenerOnTheSsdpPort)
+{
+    std::unique_ptr<netlab::Lab::Inside> inside = std::make_unique<netlab::Lab::Inside>(*lab, "search");
+    ASSERT_TRUE(inside->Entered());
+    const int nHolder = BindSsdpPort(true);
+    inside.reset();
+    ASSERT_GE(nHolder, 0);
+    auto search = lab->Spawn("search", {VELK_SEARCH, "--wait", "2.5", "--json"});
+    std::this_thread::sleep_for(1s);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(RunFakeDevice("dev", {"--notify", "alive", "--via", "ssdp", "--id", "n-1",
+                                        "--ip", "10.213.1.1", "--host", "notifier"}), 0);
+        std::this_thread::sleep_for(300ms);
+    }
+    // Another listener can still start while the search holds the port.
+    inside = std::make_unique<netlab::Lab::Inside>(*lab, "search");
+    const int nLate = BindSsdpPort(false);
+    inside.reset();
+    EXPECT_GE(nLate, 0);
+    const Result result = Finish(*search);
+    close(nHolder);
+    if (nLate >= 0)
+        close(nLate);
+    ASSERT_EQ(result.nExit, 0);
+    EXPECT_EQ(Hosts(result), std::set<std::string>{"notifier"}) << result.strOutput;
+}
+
+TEST_F(VelkSearchTest, DeviceThatAnswersAndThenSaysGoodbyeIsNotListed)
+{
+    // The device that stays answers first, so each worker's last answer is that of a device
+    // that leaves.
+    const std::vector<std::string> leaving = {
+        "--device", "id=bye-bc,ip=10.213.1.2,host=byebc,via=broadcast",
+        "--device", "id=bye-ssdp,ip=10.213.1.3,host=byessdp,via=ssdp"};
+    std::vector<std::string> all = {"--device", "id=stay,ip=10.213.1.1,host=stay,via=broadcast"};
+    all.insert(all.end(), leaving.begin(), leaving.end());
+    ASSERT_TRUE(StartFakeDevice("dev", all));
+    auto search = lab->Spawn("search", {VELK_SEARCH, "--wait", "2", "--json"});
+    std::this_thread::sleep_for(1200ms);
+    std::vector<std::string> goodbye = {"--notify", "byebye"};
+    goodbye.insert(goodbye.end(), leaving.begin(), leaving.end());
+    ASSERT_EQ(RunFakeDevice("dev", goodbye), 0);
+    const Result result = Finish(*search);
+    ASSERT_EQ(result.nExit, 0);
+    EXPECT_EQ(Hosts(result), std::set<std::string>{"stay"}) << result.strOutput;
+}
+
+// The searching host's second link gets its address only while a search is waiting.
+class VelkSearchAddressTest : public LabTest {
+protected:
+    std::vector<std::string> Attachments() const override
+    {
+        return {"search:a:10.213.0.1/16", "search:b:", "devb:b:10.214.0.2/16,10.214.1.1/16,10.214.1.2/16"};
+    }
+};
+
+TEST_F(VelkSearchAddressTest, AddressAddedDuringTheWaitIsSearched)
+{
+    ASSERT_TRUE(StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast",
+                                         "--device", "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"}));
+    auto search = lab->Spawn("search", {VELK_SEARCH, "--wait", "3", "--json"});
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(lab->Run("search", {"ip", "address", "add", "10.214.0.1/16", "dev", "eth1"}), 0);
+    const Result result = Finish(*search);
+    ASSERT_EQ(result.nExit, 0);
+    EXPECT_EQ(Hosts(result), (std::set<std::string>{"bbc", "bssdp"})) << result.strOutput;
+}
+
+// 300 addresses on the searching host.
+class VelkSearchManyAddressesTest : public LabTest {
+protected:
+    std::vector<std::string> Attachments() const override
+    {
+        std::string strAddresses;
+        for (int n = 0; n < 300; ++n)
+            strAddresses += (n ? ",10.213." : "10.213.") + std::to_string(n / 200) + "." + std::to_string(n % 200 + 1) + "/16";
+        return {"search:a:" + strAddresses, "dev:a:10.213.9.2/16,10.213.9.3/16"};
+    }
+};
+
+TEST_F(VelkSearchManyAddressesTest, LimitOfOpenFilesNeverEndsTheSearch)
+{
+    ASSERT_TRUE(StartFakeDevice("dev", {"--id", "m-1", "--ip", "10.213.9.3", "--host", "many",
+                                        "--via", "broadcast"}));
+    char szTemplate[] = "/tmp/velk-search-many-XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    const struct {
+        const char* szLimit;
+        const char* szLogged;
+    } cases[] = {
+        {"1024", "Get Current Local IP, 64 addresses searched, 236 more left out"},
+        {"64", "addresses : too many open files"},
+    };
+    for (const auto& test : cases) {
+        const std::string strLog = std::string(szTemplate) + "/" + test.szLimit + ".log";
+        const Result result = Finish(*lab->Spawn("search", {"prlimit", std::string("--nofile=") + test.szLimit,
+            VELK_SEARCH, "--wait", "1", "--json", "--log", strLog}));
+        ASSERT_EQ(result.nExit, 0) << test.szLimit;
+        EXPECT_EQ(Hosts(result), std::set<std::string>{"many"}) << test.szLimit;
+        std::ifstream file(strLog, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(test.szLogged), std::string::npos) << test.szLimit;
+    }
+    std::filesystem::remove_all(szTemplate);
+}
 
 // Inside the lab, so that a run that went on to search would send nothing outside it.
 TEST_F(VelkSearchTest, HelpVersionAndAnUnopenableLogEndBeforeTheSearch)

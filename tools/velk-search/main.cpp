@@ -5,6 +5,7 @@
 
 #include "discovery/device_manager.h"
 #include "discovery/privileged_start.h"
+#include "discovery/protocol.h"
 #include "discovery/search_coordinator.h"
 #include "discovery/search_diagnosis.h"
 
@@ -40,6 +41,11 @@ int main(int argc, char** argv)
     if (!command->strLogPath.empty() && !CanAppendToLog(command->strLogPath, &strError)) {
         std::cerr << "velk-search: " << strError << std::endl;
         return 2;
+    }
+    if (command->dWaitSeconds < SSDP_MSEARCH_MX_SECONDS) {
+        std::cerr << "velk-search: note: devices may take up to " << SSDP_MSEARCH_MX_SECONDS
+                  << " s to answer the SSDP search; a wait of " << command->dWaitSeconds
+                  << " s may miss them" << std::endl;
     }
     CSearchSettings settings;
     settings.strLogPath = command->strLogPath;
