@@ -22,26 +22,13 @@ using namespace std::chrono_literals;
 
 // The searching host has two addresses on segment a (the default route) and one on segment
 // b; "dev" sits on a with addresses for simulated devices, "far" on b.
-class CoordinatorTest : public LabTest {
+class CoordinatorTest : public InsideLabTest {
 protected:
     std::vector<std::string> Attachments() const override
     {
         return {"search:a:10.213.0.1/16,10.213.0.9/16", "search:b:10.214.0.1/16",
                 "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16,10.213.7.7/16,10.213.9.9/16",
                 "far:b:10.214.0.2/16"};
-    }
-    void SetUp() override
-    {
-        LabTest::SetUp();
-        if (IsSkipped())
-            return;
-        inside = std::make_unique<netlab::Lab::Inside>(*lab, "search");
-        ASSERT_TRUE(inside->Entered());
-    }
-    void TearDown() override
-    {
-        inside.reset();
-        LabTest::TearDown();
     }
 
     std::set<DeviceFields> Devices() const

@@ -93,24 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Routings, SearchEveryLinkTest,
                          RoutingName);
 
 // The searching host's second link starts without an address; devices wait behind it.
-class AddressChangeTest : public LabTest {
+class AddressChangeTest : public InsideLabTest {
 protected:
     std::vector<std::string> Attachments() const override
     {
         return {"search:a:10.213.0.1/16", "search:b:", "devb:b:10.214.0.2/16,10.214.1.1/16,10.214.1.2/16"};
-    }
-    void SetUp() override
-    {
-        LabTest::SetUp();
-        if (IsSkipped())
-            return;
-        inside = std::make_unique<netlab::Lab::Inside>(*lab, "search");
-        ASSERT_TRUE(inside->Entered());
-    }
-    void TearDown() override
-    {
-        inside.reset();
-        LabTest::TearDown();
     }
     int Ip(std::vector<std::string> arguments)
     {
@@ -124,8 +111,6 @@ protected:
             addresses.insert(entry.first);
         return addresses;
     }
-
-    std::unique_ptr<netlab::Lab::Inside> inside;
     CSearchDeviceManager registry;
     CSearchCoordinator coordinator;
 };

@@ -113,24 +113,10 @@ private:
     bool bInHandler = false;
 };
 
-class WorkerLifeTest : public LabTest {
+class WorkerLifeTest : public InsideLabTest {
 protected:
     std::vector<std::string> Attachments() const override { return {"solo:a:10.213.0.1/16"}; }
-    void SetUp() override
-    {
-        LabTest::SetUp();
-        if (IsSkipped())
-            return;
-        inside = std::make_unique<netlab::Lab::Inside>(*lab, "solo");
-        ASSERT_TRUE(inside->Entered());
-    }
-    void TearDown() override
-    {
-        inside.reset();
-        LabTest::TearDown();
-    }
-
-    std::unique_ptr<netlab::Lab::Inside> inside;
+    std::string InsideHost() const override { return "solo"; }
 };
 
 TEST_F(WorkerLifeTest, DatagramsUpTo1024BytesAreHandledWithATerminatingNul)

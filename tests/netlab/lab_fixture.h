@@ -51,6 +51,29 @@ protected:
     std::vector<std::unique_ptr<netlab::Child>> devices;
 };
 
+// A lab whose test thread runs inside one of its hosts (InsideHost(), "search" unless told),
+// for tests that make sockets in-process.
+class InsideLabTest : public LabTest {
+protected:
+    virtual std::string InsideHost() const { return "search"; }
+
+    void SetUp() override
+    {
+        LabTest::SetUp();
+        if (IsSkipped())
+            return;
+        inside = std::make_unique<netlab::Lab::Inside>(*lab, InsideHost());
+        ASSERT_TRUE(inside->Entered());
+    }
+    void TearDown() override
+    {
+        inside.reset();
+        LabTest::TearDown();
+    }
+
+    std::unique_ptr<netlab::Lab::Inside> inside;
+};
+
 // How the searching host of a two-link lab reaches the world.
 enum class Routing {
     DefaultOnFirstLink, // the default route by the first link only
