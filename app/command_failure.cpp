@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "log/log_system.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "platform/controls/message_box.h"
+#include "platform/window/message_loop.h"
 
 namespace {
 

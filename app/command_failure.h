@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 // The words for a failed outcome, such as "Could not open smb://192.168.1.5/." and the reason on
 // a second line; empty when it succeeded. strAction is what the user asked for, "open URL".

@@ -5,8 +5,8 @@
 #include "app/embedded_resources.h"
 #include "app/language_table.h"
 #include "app/private_files.h"
-#include "platform/embedded_files.h"
-#include "platform/system.h"
+#include "platform/system/embedded_files.h"
+#include "platform/system/system.h"
 
 #include <sys/stat.h>
 

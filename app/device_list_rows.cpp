@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_conversion.h"
+#include "platform/system/text_conversion.h"
 #include "text/display_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "discovery/device_info.h"
-#include "platform/listview.h"
+#include "platform/controls/listview.h"
 
 // The device list's columns: host name, IP address, device type.
 inline constexpr int kDeviceColumnHost = 0;

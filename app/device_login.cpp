@@ -2,7 +2,7 @@
 
 #include "app/command_failure.h"
 #include "app/device_address.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 std::string DeviceLoginUrl(std::string_view strIPText)
 {

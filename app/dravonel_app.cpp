@@ -5,10 +5,10 @@
 #include "discovery/device_manager.h"
 #include "discovery/privileged_start.h"
 #include "discovery/search_coordinator.h"
-#include "platform/message_box.h"
-#include "platform/remote_window.h"
-#include "platform/runtime_folder.h"
-#include "platform/startup_token.h"
+#include "platform/controls/message_box.h"
+#include "platform/ipc/remote_window.h"
+#include "platform/system/runtime_folder.h"
+#include "platform/system/startup_token.h"
 
 CDravonelApp::CDravonelApp() = default;
 

@@ -15,9 +15,9 @@
 #include "discovery/search_coordinator.h"
 #include "discovery/search_diagnosis.h"
 #include "layout/control_factory.h"
-#include "platform/embedded_files.h"
-#include "platform/graphics.h"
-#include "platform/system.h"
+#include "platform/system/embedded_files.h"
+#include "platform/draw/graphics.h"
+#include "platform/system/system.h"
 
 namespace {
 

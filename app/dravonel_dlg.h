@@ -8,7 +8,7 @@
 
 #include "app/main_window_ui.h"
 #include "controls/none_border_dlg.h"
-#include "platform/gdi.h"
+#include "platform/draw/gdi.h"
 
 class CStandardListCtrl;
 class CLayoutControl;

@@ -2,7 +2,7 @@
 // layout variant written at start and the text of the start-up failure message.
 #pragma once
 
-#include "platform/language.h"
+#include "platform/system/language.h"
 
 constexpr int LANGUAGE_INDEX_ENGLISH = 1;
 constexpr int LANGUAGE_INDEX_COUNT = 14;

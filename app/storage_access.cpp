@@ -4,8 +4,8 @@
 
 #include "app/command_failure.h"
 #include "app/device_address.h"
-#include "platform/address_text.h"
-#include "platform/process.h"
+#include "platform/system/address_text.h"
+#include "platform/system/process.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_manager_windows.h"
-#include "platform/network_resources.h"
+#include "platform/services/file_manager_windows.h"
+#include "platform/services/network_resources.h"
 
 // What My Storage reads of the desktop and asks of it; the program uses GetDesktopStorage().
 class CStorageDesktop {

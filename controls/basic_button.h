@@ -5,8 +5,8 @@
 
 #include "controls/button_slices.h"
 #include "layout/property_frame.h"
-#include "platform/button.h"
-#include "platform/graphics.h"
+#include "platform/controls/button.h"
+#include "platform/draw/graphics.h"
 
 class CBasicButton : public CButton, public CBasicPropertyFrame {
 public:

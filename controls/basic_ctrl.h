@@ -3,8 +3,8 @@
 #pragma once
 
 #include "layout/property_frame.h"
-#include "platform/graphics.h"
-#include "platform/window.h"
+#include "platform/draw/graphics.h"
+#include "platform/window/window.h"
 
 class CBasicCtrl : public CWnd, public CBasicPropertyFrame {
 public:

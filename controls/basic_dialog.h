@@ -7,7 +7,7 @@
 
 #include "layout/layout_frame.h"
 #include "layout/property_frame.h"
-#include "platform/dialog.h"
+#include "platform/controls/dialog.h"
 
 class CBasicDialog : public CDialog, public CBasicPropertyFrame, public CBasicLayoutFrame {
 public:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "layout/property_frame.h"
-#include "platform/header.h"
+#include "platform/controls/header.h"
 
 class CBasicHeaderCtrl : public CHeaderCtrl, public CBasicPropertyFrame {
 public:

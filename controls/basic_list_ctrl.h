@@ -4,7 +4,7 @@
 #pragma once
 
 #include "layout/property_frame.h"
-#include "platform/listview.h"
+#include "platform/controls/listview.h"
 
 class CBasicListCtrl : public CListCtrl, public CBasicPropertyFrame {
 public:

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Inside WM_PAINT: runs draw on a memory DC of pWnd's client size, then copies it to the window.
 void PaintBuffered(CWnd* pWnd, const std::function<void(CDC*)>& draw);

@@ -1,7 +1,7 @@
 // Recognising a button's own click among the notifications offered back to it.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Whether the message is pButton's own BN_CLICKED to its parent.
 inline bool IsOwnClick(const CWnd* pButton, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,7 +1,7 @@
 // The slice tables of the drawn buttons.
 #include "controls/button_slices.h"
 
-#include "platform/messages.h"
+#include "platform/window/messages.h"
 
 namespace {
 

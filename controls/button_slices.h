@@ -1,7 +1,7 @@
 // Which slice of its image strip a drawn button shows for its state.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // No slice: only the background and the text are drawn.
 constexpr int kNoSlice = -1;

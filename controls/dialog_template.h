@@ -2,7 +2,7 @@
 // look comes from the template and the layout and never from code.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/controls/dialog.h"
 
 constexpr UINT IDD_BASIC_DIALOG = 201;
 

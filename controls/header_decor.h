@@ -6,8 +6,8 @@
 #include <string>
 
 #include "layout/property_frame.h"
-#include "platform/graphics.h"
-#include "platform/header.h"
+#include "platform/draw/graphics.h"
+#include "platform/controls/header.h"
 
 class CHeaderDecor {
 public:

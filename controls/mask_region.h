@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gdi.h"
+#include "platform/draw/gdi.h"
 
 // The colour that marks the pixels cut out of the window.
 constexpr COLORREF kRegionMaskKey = RGB(210, 10, 10);

@@ -10,7 +10,7 @@
 #include "controls/basic_draw_list_ctrl.h"
 #include "controls/show_task_header_ctrl.h"
 #include "layout/layout_control.h"
-#include "platform/scrollbar.h"
+#include "platform/controls/scrollbar.h"
 
 // The slice of the status strip that a row shows, from its texts of columns 2 (the state), 14
 // and 16; -1 for no icon.

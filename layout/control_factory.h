@@ -5,7 +5,7 @@
 #pragma once
 
 #include "layout/layout_frame.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Every pass below, in the order in which a dialog runs them.
 void RunControlPasses(CBasicLayoutFrame& layoutFrame, CWnd* pParent);

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "layout/property_frame.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // A drawn control class: a platform window class together with the property frame.
 template <class T>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // Orders texts as their UTF-16 code units would order them, so that the strings map iterates as
 // the original program's did. For valid UTF-8 this is byte order, except that U+E000..U+FFFF come

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "layout/layout_reader.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace {
 

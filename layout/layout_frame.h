@@ -9,8 +9,8 @@
 
 #include "layout/layout_control.h"
 #include "layout/layout_description.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/draw/gdi.h"
+#include "platform/window/window.h"
 
 class CBasicLayoutFrame {
 public:

@@ -7,7 +7,7 @@
 
 #include "layout/layout_document.h"
 #include "layout/layout_text.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // Decimal digits after optional white space and sign; stops at the first other character; no
 // digits give 0; values beyond the 32-bit range clamp to its ends.

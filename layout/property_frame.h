@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/gdi.h"
-#include "platform/graphics.h"
-#include "platform/window.h"
+#include "platform/draw/gdi.h"
+#include "platform/draw/graphics.h"
+#include "platform/window/window.h"
 
 // Paint mode flags; the layers are drawn in the order parent background, fill, border, image.
 constexpr int PAINT_MODE_BORDER = 1;

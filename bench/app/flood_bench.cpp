@@ -25,7 +25,7 @@
 #include "controls/standard_list_ctrl.h"
 #include "discovery/device_manager.h"
 #include "discovery/handoff.h"
-#include "platform/host_headless.h"
+#include "platform/host/host_headless.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 
 #include "layout/layout_frame.h"
 #include "layout/layout_reader.h"
-#include "platform/host_headless.h"
+#include "platform/host/host_headless.h"
 
 namespace {
 

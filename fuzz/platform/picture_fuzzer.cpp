@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gdi.h"
-#include "platform/graphics.h"
+#include "platform/draw/gdi.h"
+#include "platform/draw/graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {

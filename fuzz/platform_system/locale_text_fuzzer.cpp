@@ -1,6 +1,6 @@
 // Locale files, locale names and address texts from arbitrary bytes.
-#include "platform/address_text.h"
-#include "platform/language.h"
+#include "platform/system/address_text.h"
+#include "platform/system/language.h"
 
 #include <cstddef>
 #include <cstdint>

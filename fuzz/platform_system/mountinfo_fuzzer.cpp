@@ -1,5 +1,5 @@
 // The kernel's mount table and SMB sources read from arbitrary bytes.
-#include "platform/mount_table.h"
+#include "platform/system/mount_table.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Device texts in any of the code sets a locale may name: the result is always valid UTF-8.
-#include "platform/text_conversion.h"
+#include "platform/system/text_conversion.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Window-directory datagrams from arbitrary bytes: whatever parses encodes back to the same bytes.
-#include "platform/window_directory_protocol.h"
+#include "platform/ipc/window_directory_protocol.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include <functional>
 #include <unistd.h>
 
-#include "platform/host_headless.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
+#include "platform/host/host_headless.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 
 namespace {
 

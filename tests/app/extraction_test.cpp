@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/embedded_resources.h"
-#include "platform/embedded_files.h"
+#include "platform/system/embedded_files.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/embedded_resources.h"
-#include "platform/embedded_files.h"
-#include "platform/instance_marker.h"
-#include "platform/runtime_folder.h"
+#include "platform/system/embedded_files.h"
+#include "platform/system/instance_marker.h"
+#include "platform/system/runtime_folder.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {

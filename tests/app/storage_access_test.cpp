@@ -3,7 +3,7 @@
 #include "commands_fixture.h"
 
 #include "app/storage_access.h"
-#include "platform/mount_table.h"
+#include "platform/system/mount_table.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 
 #include "controls/standard_list_ctrl.h"
 #include "layout_dialog.h"
-#include "platform/host_headless.h"
+#include "platform/host/host_headless.h"
 #include "tests/platform/picture_files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "real_desktop.h"
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 #include "tests/platform/picture_files.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "layout/property_frame.h"
 #include "layout/layout_control.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -12,7 +12,7 @@
 
 #include "app/dravonel_dlg.h"
 #include "discovery/device_info.h"
-#include "platform/host_headless.h"
+#include "platform/host/host_headless.h"
 
 // A record as a search worker would hand it in.
 SearchDeviceInfo MakeDevice(const std::string& strIP, const std::string& strHost, const std::string& strProduct);

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 
 #include "app/dravonel_dlg.h"
-#include "platform/remote_window.h"
+#include "platform/ipc/remote_window.h"
 #include "tests/platform/picture_files.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "discovery/device_manager.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "platform/app.h"
-#include "platform/button.h"
-#include "platform/control_look.h"
-#include "platform/message_box.h"
+#include "platform/window/app.h"
+#include "platform/controls/button.h"
+#include "platform/controls/control_look.h"
+#include "platform/controls/message_box.h"
 
 namespace {
 

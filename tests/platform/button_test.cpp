@@ -2,7 +2,7 @@
 // reflection, the check state, and a copy of the class under another name.
 #include "controls_fixture.h"
 
-#include "platform/button.h"
+#include "platform/controls/button.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A memory DC with a white bitmap, the drawing target of the drawing tests.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/draw/gdi.h"
 
 class CCanvas {
 public:

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/control_look.h"
+#include "platform/controls/control_look.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/button.h"
-#include "platform/dialog.h"
-#include "platform/listview.h"
+#include "platform/controls/button.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/listview.h"
 
 class CDemoDialog : public CDialog {
 public:

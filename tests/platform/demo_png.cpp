@@ -6,10 +6,10 @@
 #include <string>
 
 #include "picture_files.h"
-#include "platform/graphics.h"
-#include "platform/host_headless.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
+#include "platform/draw/graphics.h"
+#include "platform/host/host_headless.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 
 namespace {
 

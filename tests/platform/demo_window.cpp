@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "demo_dialog.h"
-#include "platform/app.h"
-#include "platform/host_headless.h"
-#include "platform/message_loop.h"
+#include "platform/window/app.h"
+#include "platform/host/host_headless.h"
+#include "platform/window/message_loop.h"
 
 namespace {
 

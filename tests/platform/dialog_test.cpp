@@ -2,9 +2,9 @@
 // commands; its set-up, placement and owner; keys that a control keeps; runs that cannot start.
 #include "controls_fixture.h"
 
-#include "platform/button.h"
-#include "platform/dialog.h"
-#include "platform/listview.h"
+#include "platform/controls/button.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/listview.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/remote_window.h"
+#include "platform/ipc/remote_window.h"
 
 namespace {
 

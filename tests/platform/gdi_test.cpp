@@ -6,7 +6,7 @@
 
 #include "canvas.h"
 #include "picture_files.h"
-#include "platform/gdi.h"
+#include "platform/draw/gdi.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "canvas.h"
 #include "picture_files.h"
-#include "platform/graphics.h"
-#include "platform/picture_header.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/picture_header.h"
 
 #include <stb_image.h>
 

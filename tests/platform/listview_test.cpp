@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "platform/listview.h"
-#include "platform/scrollbar.h"
+#include "platform/controls/listview.h"
+#include "platform/controls/scrollbar.h"
 
 namespace {
 

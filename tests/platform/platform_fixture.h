@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_headless.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
+#include "platform/host/host_headless.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 
 inline constexpr const char* kPlainClass = "VelkTestPlain";
 inline constexpr const char* kDoubleClickClass = "VelkTestDoubleClick";

@@ -2,7 +2,7 @@
 // keeps its position within the range.
 #include "controls_fixture.h"
 
-#include "platform/scrollbar.h"
+#include "platform/controls/scrollbar.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "canvas.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace {
 

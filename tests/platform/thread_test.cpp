@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_headless.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
+#include "platform/host/host_headless.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // clicks and after a while; nothing while inactive.
 #include "controls_fixture.h"
 
-#include "platform/button.h"
+#include "platform/controls/button.h"
 
 namespace {
 

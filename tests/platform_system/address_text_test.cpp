@@ -1,5 +1,5 @@
 // Address texts: what is a dotted IPv4 address and where a text holds one as a whole.
-#include "platform/address_text.h"
+#include "platform/system/address_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Files embedded at build time and found by kind and number.
-#include "platform/embedded_files.h"
+#include "platform/system/embedded_files.h"
 
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // File-manager windows under a private X server, with stand-in windows and a stand-in window
 // manager.
-#include "platform/file_manager_windows.h"
+#include "platform/services/file_manager_windows.h"
 
 #include "xvfb_fixture.h"
 

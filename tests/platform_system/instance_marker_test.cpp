@@ -1,8 +1,8 @@
 // The single-instance marker across holders and processes.
-#include "platform/instance_marker.h"
+#include "platform/system/instance_marker.h"
 
-#include "platform/process.h"
-#include "platform/runtime_folder.h"
+#include "platform/system/process.h"
+#include "platform/system/runtime_folder.h"
 #include "test_support.h"
 
 #include <csignal>

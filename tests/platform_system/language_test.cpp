@@ -1,5 +1,5 @@
 // The system locale read from its files and mapped to language identifiers.
-#include "platform/language.h"
+#include "platform/system/language.h"
 
 #include <gtest/gtest.h>
 

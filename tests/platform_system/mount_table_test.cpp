@@ -1,5 +1,5 @@
 // The kernel's mount table and its SMB mounts.
-#include "platform/mount_table.h"
+#include "platform/system/mount_table.h"
 
 #include "test_support.h"
 

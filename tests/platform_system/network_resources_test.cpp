@@ -1,5 +1,5 @@
 // Network resources from GVfs root URIs and kernel SMB mounts, and their disconnect commands.
-#include "platform/network_resources.h"
+#include "platform/services/network_resources.h"
 
 #include "test_support.h"
 

@@ -1,5 +1,5 @@
 // Starting programs: argument vectors, PATH look-up, /dev/null streams, own session, reaping.
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 #include "test_support.h"
 

@@ -1,5 +1,5 @@
 // The runtime folder: the XDG one when it is private, else a private folder of our own.
-#include "platform/runtime_folder.h"
+#include "platform/system/runtime_folder.h"
 
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // The launcher's startup token: where it is read from, that it leaves the environment, and the
 // server time it may carry.
-#include "platform/startup_token.h"
+#include "platform/system/startup_token.h"
 
 #include <gtest/gtest.h>
 

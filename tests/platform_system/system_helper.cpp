@@ -3,8 +3,8 @@
 //   velk_system_helper marker <folder> <name>         takes the marker, prints its state
 //   velk_system_helper window <folder> <title> serve  publishes the title and answers messages
 //   velk_system_helper window <folder> <title> hang   publishes the title and never answers
-#include "platform/instance_marker.h"
-#include "platform/window_directory.h"
+#include "platform/system/instance_marker.h"
+#include "platform/ipc/window_directory.h"
 
 #include <cstdio>
 #include <poll.h>

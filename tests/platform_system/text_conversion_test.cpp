@@ -1,5 +1,5 @@
 // Device texts converted to UTF-8 with invalid bytes replaced.
-#include "platform/text_conversion.h"
+#include "platform/system/text_conversion.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

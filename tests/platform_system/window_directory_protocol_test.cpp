@@ -1,5 +1,5 @@
 // Requests and replies of the window directory, whole and damaged.
-#include "platform/window_directory_protocol.h"
+#include "platform/ipc/window_directory_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Finding windows by title across processes and sending them messages.
-#include "platform/remote_window.h"
-#include "platform/window_directory.h"
-#include "platform/window_directory_protocol.h"
+#include "platform/ipc/remote_window.h"
+#include "platform/ipc/window_directory.h"
+#include "platform/ipc/window_directory_protocol.h"
 
-#include "platform/local_socket.h"
+#include "platform/system/local_socket.h"
 #include "test_support.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // Xvfb picks a free display number itself (-displayfd) and never listens on TCP.
 #include "xvfb_fixture.h"
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 #include <cerrno>
 #include <csignal>

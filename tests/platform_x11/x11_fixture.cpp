@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/message_loop.h"
-#include "platform/process.h"
+#include "platform/window/message_loop.h"
+#include "platform/system/process.h"
 
 // After the layer's headers and GoogleTest: Xlib defines None, Bool and Status as macros.
 #include <X11/Xatom.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_x11.h"
+#include "platform/host/host_x11.h"
 #include "xvfb_fixture.h"
 
 // A screenshot: 0x00RRGGBB pixels, row by row.

@@ -15,11 +15,11 @@
 
 #include "demo_dialog.h"
 #include "platform_fixture.h"
-#include "platform/remote_window.h"
+#include "platform/ipc/remote_window.h"
 #include "picture_files.h"
-#include "platform/host_headless.h"
-#include "platform/message_loop.h"
-#include "platform/process.h"
+#include "platform/host/host_headless.h"
+#include "platform/window/message_loop.h"
+#include "platform/system/process.h"
 
 extern char** environ;
 
