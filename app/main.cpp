@@ -2,6 +2,7 @@
 #include "app/dravonel_app.h"
 #include "cli/command_line.h"
 #include "discovery/privileged_start.h"
+#include "platform/host/win_main.h"
 
 #include <iostream>
 

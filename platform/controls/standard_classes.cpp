@@ -8,7 +8,11 @@
 #include "platform/window/messages.h"
 #include "platform/controls/scrollbar.h"
 
+#include <mutex>
+
 namespace velk::platform {
+
+namespace {
 
 std::vector<WNDCLASS> StandardWindowClasses()
 {
@@ -42,6 +46,18 @@ std::unique_ptr<CWnd> MakeWrapper(WNDPROC pfnClassProc)
     if (pfnClassProc == ScrollBarProc)
         return std::make_unique<CScrollBar>();
     return std::make_unique<CWnd>();
+}
+
+} // namespace
+
+void RegisterStandardClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const WNDCLASS& wc : StandardWindowClasses())
+            RegisterClass(&wc);
+        SetWrapperFactory(MakeWrapper);
+    });
 }
 
 } // namespace velk::platform

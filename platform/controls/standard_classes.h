@@ -18,12 +18,10 @@ LRESULT ListViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolTipProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Button, ScrollBar, SysHeader32, SysListView32, tooltips_class32 and #32770.
-std::vector<WNDCLASS> StandardWindowClasses();
-
-// What CWnd::FromHandle hands out for a window without an object: a CButton for the windows of
-// ButtonProc (whatever their class is called), a CHeaderCtrl, CListCtrl or CScrollBar likewise,
-// a plain CWnd for the others.
-std::unique_ptr<CWnd> MakeWrapper(WNDPROC pfnClassProc);
+// Registers Button, ScrollBar, SysHeader32, SysListView32, tooltips_class32 and #32770, once per
+// process, and has CWnd::FromHandle hand out a CButton for a window of ButtonProc (whatever its
+// class is called), a CHeaderCtrl, CListCtrl or CScrollBar likewise. A host calls it when it
+// attaches: the standard classes exist on every desktop, before anything else is registered.
+void RegisterStandardClasses();
 
 } // namespace velk::platform

@@ -1,6 +1,7 @@
 // The headless host: native windows as pixel buffers, a manual clock and injected input.
 #include "platform/host/host_headless.h"
 
+#include "platform/controls/standard_classes.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window_system.h"
 
@@ -20,6 +21,7 @@ using velk::platform::CWindowSystem;
 CHeadlessHost::CHeadlessHost(const CRect& rcWorkArea)
     : m_rcWorkArea(rcWorkArea), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    velk::platform::RegisterStandardClasses();
     AttachWindowHost(this);
 }
 

@@ -1,6 +1,7 @@
 // The X11 host's connection and native windows: creation with their hints, showing, moving,
 // titles, icons, shapes, cursors, raising, the interactive move and presenting frames.
 // The layer's headers come before Xlib's, whose macros (None, Status) would rename their names.
+#include "platform/controls/standard_classes.h"
 #include "platform/draw/gdi_internal.h"
 #include "platform/system/startup_token.h"
 #include "platform/draw/text_layout.h"
@@ -259,6 +260,7 @@ std::unique_ptr<CX11Host> CX11Host::Open(const char* szDisplay)
     pImpl->FindArgbVisual();
     XInternAtoms(pDisplay, const_cast<char**>(kAtomNames), CImpl::ATOM_COUNT, False, pImpl->atoms);
     std::unique_ptr<CX11Host> pHost(new CX11Host(std::move(pImpl)));
+    velk::platform::RegisterStandardClasses();
     AttachWindowHost(pHost.get());
     return pHost;
 }

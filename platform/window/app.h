@@ -1,12 +1,7 @@
-// CWinApp: the application object, and the start of a program. AfxWinMain runs InitInstance; when
+// CWinApp: the application object. AfxWinMain (platform/host/win_main.h) runs InitInstance; when
 // it returns FALSE (a program that runs its main window as a modal dialog inside InitInstance),
 // ExitInstance follows at once and its result is the exit code; otherwise Run's loop goes on
 // until WM_QUIT or until the main window is gone, and then ExitInstance.
-//
-// AfxWinMain uses the host that is attached (tests attach a CHeadlessHost first); with none, it
-// opens the X11 desktop of $DISPLAY, publishes titled top-level windows in the window directory
-// (PublishWindowTitles) and closes the desktop again at the end. Without a display it says so on
-// standard error and returns 1 before InitInstance.
 #pragma once
 
 #include <string>
@@ -40,5 +35,3 @@ protected:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// Runs the application: see above.
-int AfxWinMain(CWinApp& app);

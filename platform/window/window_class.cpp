@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "platform/window/messages.h"
-#include "platform/controls/standard_classes.h"
 
 namespace {
 
@@ -20,13 +19,6 @@ struct CaseInsensitiveLess {
 };
 
 struct CRegistry {
-    CRegistry()
-    {
-        for (const WNDCLASS& wc : velk::platform::StandardWindowClasses()) {
-            auto it = classes.emplace(wc.lpszClassName, wc).first;
-            it->second.lpszClassName = it->first.c_str();
-        }
-    }
     std::mutex mutex;
     std::map<std::string, WNDCLASS, CaseInsensitiveLess> classes;
     ATOM nNextAtom = 0xC000;

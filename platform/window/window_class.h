@@ -2,6 +2,7 @@
 // which a standard control's behaviour lives, so that a copy under another name behaves alike.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/system/handles.h"
@@ -23,6 +24,16 @@ ATOM RegisterClass(const WNDCLASS* lpWndClass);
 BOOL AfxRegisterClass(const WNDCLASS* lpWndClass);
 // Fills in the class of that name (lpszClassName then points to the registry's spelling).
 BOOL GetClassInfo(const char* lpszClassName, WNDCLASS* lpWndClass);
+
+class CWnd;
+
+namespace velk::platform {
+// What CWnd::FromHandle makes for a window that has no object of its own. The standard controls,
+// which live above this layer, install theirs (a CButton for a button, ...) when they register
+// their classes; until then it is a plain CWnd.
+using WrapperFactory = std::unique_ptr<CWnd> (*)(WNDPROC pfnClassProc);
+void SetWrapperFactory(WrapperFactory pfnFactory);
+} // namespace velk::platform
 
 // A cursor kind (IDC_ARROW, IDC_HAND, ...).
 HCURSOR LoadCursor(int nCursorId);

@@ -3,9 +3,9 @@
 #include "platform/window/window_system.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/window/app.h"
-#include "platform/controls/standard_classes.h"
 
 namespace velk::platform {
 
@@ -200,6 +200,12 @@ void CWindowSystem::Detach(HWND hWnd)
     }
 }
 
+namespace {
+std::atomic<WrapperFactory> g_pfnWrapperFactory{nullptr};
+} // namespace
+
+void SetWrapperFactory(WrapperFactory pfnFactory) { g_pfnWrapperFactory = pfnFactory; }
+
 CWnd* CWindowSystem::Wrapper(HWND hWnd)
 {
     CWindowRecord* pRecord = Find(hWnd);
@@ -208,7 +214,8 @@ CWnd* CWindowSystem::Wrapper(HWND hWnd)
     if (pRecord->pObject)
         return pRecord->pObject;
     if (!pRecord->pWrapper) {
-        pRecord->pWrapper = MakeWrapper(pRecord->pfnClassProc);
+        const WrapperFactory pfnFactory = g_pfnWrapperFactory;
+        pRecord->pWrapper = pfnFactory ? pfnFactory(pRecord->pfnClassProc) : std::make_unique<CWnd>();
         pRecord->pWrapper->m_hWnd = hWnd;
     }
     return pRecord->pWrapper.get();

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/window/app.h"
+#include "platform/host/win_main.h"
 #include "platform/controls/button.h"
 #include "platform/controls/control_look.h"
 #include "platform/controls/message_box.h"

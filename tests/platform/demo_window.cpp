@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "demo_dialog.h"
-#include "platform/window/app.h"
+#include "platform/host/win_main.h"
 #include "platform/host/host_headless.h"
 #include "platform/window/message_loop.h"
 
