@@ -24,10 +24,7 @@ void MakeMissingFolders(const std::string& strPath)
 
 } // namespace
 
-std::string CDravonelApp::GetDataFolderRoot()
-{
-    return ::GetDataFolderRoot();
-}
+std::string CDravonelApp::GetDataFolderRoot() { return ::GetDataFolderRoot(); }
 
 bool CDravonelApp::MakeFolder(const std::string& strPath)
 {
@@ -58,8 +55,7 @@ bool CDravonelApp::PrepareDataFolder()
 bool CDravonelApp::WriteLayoutFile()
 {
     const int nVariant = LayoutVariantOf(GetLanguageIndex());
-    return ExtractResourceToFile(kLayoutKind, nVariant,
-                                 GetDataFolderRoot() + kDataFolder + kLayoutFile);
+    return ExtractResourceToFile(kLayoutKind, nVariant, GetDataFolderRoot() + kDataFolder + kLayoutFile);
 }
 
 bool CDravonelApp::WritePictureFiles()

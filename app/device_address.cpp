@@ -8,7 +8,7 @@ std::optional<std::string> ParseDeviceAddress(std::string_view strIPText)
     if (strIPText.size() >= INET_ADDRSTRLEN)
         return std::nullopt;
     const std::string strTerminated(strIPText);
-    in_addr address {};
+    in_addr address{};
     if (inet_pton(AF_INET, strTerminated.c_str(), &address) != 1)
         return std::nullopt;
     char szText[INET_ADDRSTRLEN] = {};

@@ -33,10 +33,7 @@ void InsertDeviceRowAt(CListCtrl& list, int nAt, const SearchDeviceInfo& device)
 
 } // namespace
 
-void InsertDeviceRow(CListCtrl& list, const SearchDeviceInfo& device)
-{
-    InsertDeviceRowAt(list, 0, device);
-}
+void InsertDeviceRow(CListCtrl& list, const SearchDeviceInfo& device) { InsertDeviceRowAt(list, 0, device); }
 
 void FillDeviceRows(CListCtrl& list, const std::vector<SearchDeviceInfo>& devices)
 {

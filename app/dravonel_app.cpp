@@ -54,10 +54,7 @@ int CDravonelApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
-int CDravonelApp::GetLanguageIndex()
-{
-    return LanguageIndexOf(GetSystemLanguage());
-}
+int CDravonelApp::GetLanguageIndex() { return LanguageIndexOf(GetSystemLanguage()); }
 
 void CDravonelApp::StartDeviceSearch()
 {
@@ -66,23 +63,17 @@ void CDravonelApp::StartDeviceSearch()
     StartSearch(CSearchDeviceManager::Instance(), settings);
 }
 
-void CDravonelApp::StopDeviceSearch()
-{
-    StopSearch();
-}
+void CDravonelApp::StopDeviceSearch() { StopSearch(); }
 
-LANGID CDravonelApp::GetSystemLanguage()
-{
-    return GetSystemDefaultLangID();
-}
+LANGID CDravonelApp::GetSystemLanguage() { return GetSystemDefaultLangID(); }
 
 void CDravonelApp::ShowMarkerFailure()
 {
     std::string strProblem;
     const std::string strFolder = GetRuntimeFolder(&strProblem);
     if (!strFolder.empty())
-        strProblem = "the marker of the running copy cannot be made in " + strFolder +
-                     " (a file of another user in its place?)";
+        strProblem =
+            "the marker of the running copy cannot be made in " + strFolder + " (a file of another user in its place?)";
     AfxMessageBox(std::string(kProductName) + " cannot start: " + strProblem, MB_OK | MB_ICONWARNING);
 }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/window/app.h"
 #include "platform/system/instance_marker.h"
 #include "platform/system/language.h"
+#include "platform/window/app.h"
 
 // The product name: the single-instance marker's name and the main window's title.
 inline constexpr const char* kProductName = "VELK WIFI DISK";

@@ -15,8 +15,8 @@
 #include "discovery/search_coordinator.h"
 #include "discovery/search_diagnosis.h"
 #include "layout/control_factory.h"
-#include "platform/system/embedded_files.h"
 #include "platform/draw/graphics.h"
+#include "platform/system/embedded_files.h"
 #include "platform/system/system.h"
 
 namespace {

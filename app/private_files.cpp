@@ -12,10 +12,7 @@ namespace {
 
 constexpr int TEMPORARY_NAME_TRIES = 16;
 
-std::string Reason(int nError)
-{
-    return std::strerror(nError);
-}
+std::string Reason(int nError) { return std::strerror(nError); }
 
 // Why a folder we found is not ours to write into, or nothing.
 std::optional<std::string> ForeignFolderReason(const struct stat& st)
@@ -69,7 +66,7 @@ std::optional<std::string> MakePrivateFolder(const std::string& strPath)
 {
     if (mkdir(strPath.c_str(), 0700) != 0 && errno != EEXIST)
         return Reason(errno);
-    struct stat st {};
+    struct stat st { };
     if (lstat(strPath.c_str(), &st) != 0)
         return Reason(errno);
     if (auto reason = ForeignFolderReason(st))
@@ -91,7 +88,7 @@ std::optional<std::string> ReplaceFile(const std::string& strPath, std::span<con
     CDescriptor folder{open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (folder.nFd < 0)
         return "its folder: " + Reason(errno);
-    struct stat st {};
+    struct stat st { };
     if (fstat(folder.nFd, &st) != 0)
         return "its folder: " + Reason(errno);
     if (auto reason = ForeignFolderReason(st))
@@ -101,8 +98,7 @@ std::optional<std::string> ReplaceFile(const std::string& strPath, std::span<con
     CDescriptor file;
     for (int nTry = 0; nTry < TEMPORARY_NAME_TRIES && file.nFd < 0; ++nTry) {
         strTemporary = TemporaryName(strName);
-        file.nFd = openat(folder.nFd, strTemporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        file.nFd = openat(folder.nFd, strTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (file.nFd < 0 && errno != EEXIST)
             return "a new file beside it: " + Reason(errno);
     }

@@ -22,10 +22,7 @@ class CSessionStorage : public CStorageDesktop {
 public:
     std::vector<NetworkResource> ListConnections() override { return ListNetworkResources(); }
     std::vector<NetworkResource> ListMappedDrives() override { return ::ListMappedDrives(); }
-    std::vector<FileManagerWindow> ListFileManagerWindows() override
-    {
-        return Windows().List();
-    }
+    std::vector<FileManagerWindow> ListFileManagerWindows() override { return Windows().List(); }
     bool RequestClose(unsigned long nWindow) override { return Windows().RequestClose(nWindow); }
 
 private:
@@ -48,18 +45,16 @@ CStorageDesktop& GetDesktopStorage()
     return desktop;
 }
 
-std::string SharePathOf(const std::string& strAddress)
-{
-    return "smb://" + strAddress + "/";
-}
+std::string SharePathOf(const std::string& strAddress) { return "smb://" + strAddress + "/"; }
 
 namespace {
 
 bool StartsWithNoCase(std::string_view strText, std::string_view strPrefix)
 {
     return strText.size() >= strPrefix.size() &&
-           std::equal(strPrefix.begin(), strPrefix.end(), strText.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+           std::equal(strPrefix.begin(), strPrefix.end(), strText.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 // "smb://" then the address (after a user name, if any) and nothing that would make it longer.
@@ -76,7 +71,8 @@ bool NamesSmbAddress(std::string_view strTitle, std::string_view strAddress)
         if (!strRest.starts_with(strAddress))
             continue;
         strRest.remove_prefix(strAddress.size());
-        if (strRest.empty() || strRest.front() == '/' || strRest.front() == ':' || std::isspace(static_cast<unsigned char>(strRest.front())))
+        if (strRest.empty() || strRest.front() == '/' || strRest.front() == ':' ||
+            std::isspace(static_cast<unsigned char>(strRest.front())))
             return true;
     }
     return false;
@@ -129,8 +125,7 @@ int DisconnectShareConnections(CStorageDesktop& desktop, const std::string& strA
     return nStarted;
 }
 
-void CollectMappedDrives(CStorageDesktop& desktop, const std::string& strAddress,
-                         std::vector<MappedDrive>& list)
+void CollectMappedDrives(CStorageDesktop& desktop, const std::string& strAddress, std::vector<MappedDrive>& list)
 {
     list.clear();
     const std::vector<NetworkResource> drives = desktop.ListMappedDrives();
@@ -191,10 +186,7 @@ bool OpenShareAsync(CShareOpener& opener, const std::string& strShare)
     return true;
 }
 
-bool OpenDeviceStorage(std::string_view strIPText)
-{
-    return OpenDeviceStorage(strIPText, GetDesktopStorage());
-}
+bool OpenDeviceStorage(std::string_view strIPText) { return OpenDeviceStorage(strIPText, GetDesktopStorage()); }
 
 bool OpenDeviceStorage(std::string_view strIPText, CStorageDesktop& desktop)
 {

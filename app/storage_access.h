@@ -27,7 +27,7 @@ CStorageDesktop& GetDesktopStorage();
 
 // One mount point found to be mounted from the device.
 struct MappedDrive {
-    std::string strLocalName;  // the mount point
+    std::string strLocalName; // the mount point
     std::string strRemoteName; // its source, "//192.168.1.5/share"
 };
 
@@ -49,8 +49,7 @@ int DisconnectShareConnections(CStorageDesktop& desktop, const std::string& strA
 
 // Fills list with the mounts from exactly the address, the latest first (a mount inside another
 // must go before it).
-void CollectMappedDrives(CStorageDesktop& desktop, const std::string& strAddress,
-                         std::vector<MappedDrive>& list);
+void CollectMappedDrives(CStorageDesktop& desktop, const std::string& strAddress, std::vector<MappedDrive>& list);
 // Unmounts each entry in list order, then empties the list.
 void DisconnectMappedDrives(std::vector<MappedDrive>& list);
 // Unmounts one mount point; nothing for an empty name or one that would read as an option.

@@ -54,8 +54,7 @@ constexpr std::size_t HELP_WIDTH = 79;
 } // namespace
 
 std::optional<std::vector<CGivenOption>> ParseOptions(const CProgramSpec& program,
-                                                      const std::vector<std::string>& arguments,
-                                                      std::string* pError)
+                                                      const std::vector<std::string>& arguments, std::string* pError)
 {
     std::vector<CGivenOption> given;
     for (std::size_t n = 0; n < arguments.size(); ++n) {
@@ -117,7 +116,4 @@ std::string HelpText(const CProgramSpec& program)
     return text;
 }
 
-std::string VersionText(const CProgramSpec& program)
-{
-    return std::string(program.szName) + " " + VELK_VERSION;
-}
+std::string VersionText(const CProgramSpec& program) { return std::string(program.szName) + " " + VELK_VERSION; }

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct COptionSpec {
-    const char* szName;       // "--wait"
-    const char* szShortName;  // "-w", or nullptr
-    const char* szValueName;  // "SECONDS" when the option takes a value, else nullptr
-    const char* szHelp;       // one sentence for --help
+    const char* szName; // "--wait"
+    const char* szShortName; // "-w", or nullptr
+    const char* szValueName; // "SECONDS" when the option takes a value, else nullptr
+    const char* szHelp; // one sentence for --help
 };
 
 struct CExitCodeSpec {
@@ -20,8 +20,8 @@ struct CExitCodeSpec {
 };
 
 struct CProgramSpec {
-    const char* szName;     // the program's file name
-    const char* szSummary;  // what it does, one line
+    const char* szName; // the program's file name
+    const char* szSummary; // what it does, one line
     std::span<const COptionSpec> options;
     std::span<const CExitCodeSpec> exitCodes;
 };
@@ -35,8 +35,7 @@ struct CGivenOption {
 // The options in the order given; nothing when one is unknown or lacks its value, with the
 // reason in *pError. "--name=value" is accepted as well as "--name value".
 std::optional<std::vector<CGivenOption>> ParseOptions(const CProgramSpec& program,
-                                                      const std::vector<std::string>& arguments,
-                                                      std::string* pError);
+                                                      const std::vector<std::string>& arguments, std::string* pError);
 
 // "usage: NAME [--a VALUE] [--b] ..."
 std::string UsageLine(const CProgramSpec& program);

@@ -32,11 +32,11 @@ void CBasicButton::PreSubclassWindow()
 
 void CBasicButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { DrawButton(lpDrawItemStruct); }
 
-void CBasicButton::OnMouseMoved(UINT, int, int) {}
+void CBasicButton::OnMouseMoved(UINT, int, int) { }
 
-void CBasicButton::OnMouseLeft() {}
+void CBasicButton::OnMouseLeft() { }
 
-void CBasicButton::OnMouseHovered(UINT, int, int) {}
+void CBasicButton::OnMouseHovered(UINT, int, int) { }
 
 CButtonLook CBasicButton::LookOf(const DRAWITEMSTRUCT& drawItem) const
 {
@@ -103,8 +103,7 @@ void CBasicButton::DrawTextOfButton(Graphics* pGraphics, const DRAWITEMSTRUCT& d
                           nullptr, brush);
 }
 
-CPoint ButtonTextOrigin(const CSize& client, float fTextWidth, float fTextHeight, const CPoint& ptOffset,
-                        bool bPressed)
+CPoint ButtonTextOrigin(const CSize& client, float fTextWidth, float fTextHeight, const CPoint& ptOffset, bool bPressed)
 {
     const int x = ptOffset.x != 0 ? ptOffset.x : (client.cx - static_cast<int>(fTextWidth)) / 2;
     const int y = ptOffset.y != 0 ? ptOffset.y : (client.cy - static_cast<int>(fTextHeight)) / 2;

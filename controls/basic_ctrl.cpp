@@ -20,7 +20,7 @@ void CBasicCtrl::RegisterControlClass(const char* szClassName)
     RegisterClass(&wc);
 }
 
-void CBasicCtrl::DrawControl(CDC*) {}
+void CBasicCtrl::DrawControl(CDC*) { }
 
 void CBasicCtrl::OnClientResized(UINT, int cx, int cy)
 {

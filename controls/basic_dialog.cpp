@@ -44,7 +44,7 @@ void MakeRoundRectRegion(CRgn& region, int nWidth, int nHeight, int nCorner)
 
 } // namespace
 
-CBasicDialog::CBasicDialog() : CDialog(RegisteredTemplate(), nullptr) {}
+CBasicDialog::CBasicDialog() : CDialog(RegisteredTemplate(), nullptr) { }
 
 void CBasicDialog::DrawBackground(CDC* pDC)
 {

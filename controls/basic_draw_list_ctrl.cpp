@@ -15,7 +15,7 @@ void CBasicDrawListCtrl::DrawList(CDC* pDC)
     DrawItems(pDC);
 }
 
-void CBasicDrawListCtrl::DrawItems(CDC*) {}
+void CBasicDrawListCtrl::DrawItems(CDC*) { }
 
 void CBasicDrawListCtrl::OnClientResized(UINT, int cx, int cy) { SetLastClientRect(CRect(0, 0, cx, cy)); }
 

@@ -12,7 +12,7 @@ void CBasicHeaderCtrl::DrawHeader(CDC* pDC)
     DrawHeaderItems(pDC);
 }
 
-void CBasicHeaderCtrl::DrawHeaderItems(CDC*) {}
+void CBasicHeaderCtrl::DrawHeaderItems(CDC*) { }
 
 LRESULT CBasicHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

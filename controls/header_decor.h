@@ -6,8 +6,8 @@
 #include <string>
 
 #include "layout/property_frame.h"
-#include "platform/draw/graphics.h"
 #include "platform/controls/header.h"
+#include "platform/draw/graphics.h"
 
 class CHeaderDecor {
 public:

@@ -57,7 +57,7 @@ CTaskScrollBars TaskScrollBarsNeeded(int nContentHeight, int nContentWidth, int 
     return {bVerticalAlone || nContentHeight > nViewHeight, bHorizontalAlone || nContentWidth > nViewWidth};
 }
 
-CShowTaskListCtrl::CShowTaskListCtrl() : m_percentFont(kPercentFontFace, kPercentFontSize) {}
+CShowTaskListCtrl::CShowTaskListCtrl() : m_percentFont(kPercentFontFace, kPercentFontSize) { }
 
 CShowTaskListCtrl::~CShowTaskListCtrl()
 {

@@ -75,7 +75,8 @@ public:
     // The progress bar of the percentage cells: a track picture and a bar picture, drawn at
     // ptOffset within the cell in szBar (a width of 0: the cell's width less the offset on both
     // sides). Without pictures the bar is drawn in plain colours.
-    void SetProgressImages(const std::string& strTrackPath, const std::string& strBarPath, CPoint ptOffset, CSize szBar);
+    void SetProgressImages(const std::string& strTrackPath, const std::string& strBarPath, CPoint ptOffset,
+                           CSize szBar);
 
     void DrawList(CDC* pDC) override;
     void DrawItems(CDC* pDC) override;

@@ -96,7 +96,8 @@ void CShowTaskListCtrl::DrawCell(Graphics& graphics, int nRow, int nColumn, cons
     format.SetLineAlignment(StringAlignment::Center);
     format.SetTrimming(StringTrimming::EllipsisWord);
     const CRect rcText(rcCell.left, rcCell.top + kTextTop, rcCell.right, rcCell.top + kTextTop + kTextHeight);
-    graphics.DrawString(strText, GetTextFont(), RectOf(rcText), &format, SolidBrush(CBasicPropertyFrame::GetTextColor()));
+    graphics.DrawString(strText, GetTextFont(), RectOf(rcText), &format,
+                        SolidBrush(CBasicPropertyFrame::GetTextColor()));
 }
 
 void CShowTaskListCtrl::DrawProgress(Graphics& graphics, const std::string& strText, const CRect& rcCell)
@@ -123,7 +124,8 @@ void CShowTaskListCtrl::DrawProgress(Graphics& graphics, const std::string& strT
     StringFormat format;
     format.SetAlignment(StringAlignment::Center);
     format.SetLineAlignment(StringAlignment::Center);
-    graphics.DrawString(strText, m_percentFont, RectOf(rcBar), &format, SolidBrush(CBasicPropertyFrame::GetTextColor()));
+    graphics.DrawString(strText, m_percentFont, RectOf(rcBar), &format,
+                        SolidBrush(CBasicPropertyFrame::GetTextColor()));
 }
 
 void CShowTaskListCtrl::DrawStatusIcon(Graphics& graphics, int nRow, const CRect& rcRow)

@@ -12,7 +12,8 @@ void CShowTaskListCtrl::UpdateScrollBars(int cx, int cy)
     const int nCount = GetItemCount();
     const int nContentHeight = nCount * kRowHeight;
     const int nContentWidth = ColumnsWidth();
-    const CTaskScrollBars bars = nCount > 0 ? TaskScrollBarsNeeded(nContentHeight, nContentWidth, cx, cy) : CTaskScrollBars{};
+    const CTaskScrollBars bars =
+        nCount > 0 ? TaskScrollBarsNeeded(nContentHeight, nContentWidth, cx, cy) : CTaskScrollBars{};
     // The page is the part that is in view beside the other bar, so that the last row and the
     // last column can be scrolled fully in and no further.
     const int nViewHeight = std::max(cy - kHeaderBand - (bars.bHorizontal ? kBarSize : 0), 0);

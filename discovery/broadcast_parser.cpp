@@ -27,8 +27,7 @@ std::string_view KeyValue(std::string_view text, std::string_view key)
 
 } // namespace
 
-std::optional<SearchDeviceInfo> ParseBroadcastAnswer(const void* pData, std::size_t nLength,
-                                                     std::string_view senderIP)
+std::optional<SearchDeviceInfo> ParseBroadcastAnswer(const void* pData, std::size_t nLength, std::string_view senderIP)
 {
     if (pData == nullptr || nLength != BROADCAST_PACKET_SIZE)
         return std::nullopt;

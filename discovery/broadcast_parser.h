@@ -10,5 +10,4 @@
 // The record of a device's answer: the four key values of the text area, szIP from the sender
 // and nType from byte 1. Nothing when the datagram is not 148 bytes or not a device's answer, or
 // when the sender is no device's address (IsDeviceAddress).
-std::optional<SearchDeviceInfo> ParseBroadcastAnswer(const void* pData, std::size_t nLength,
-                                                     std::string_view senderIP);
+std::optional<SearchDeviceInfo> ParseBroadcastAnswer(const void* pData, std::size_t nLength, std::string_view senderIP);

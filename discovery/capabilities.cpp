@@ -12,8 +12,7 @@ namespace {
 
 std::string Listed(capng_type_t type)
 {
-    const std::unique_ptr<char, decltype(&std::free)> text(capng_print_caps_text(CAPNG_PRINT_BUFFER, type),
-                                                           &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> text(capng_print_caps_text(CAPNG_PRINT_BUFFER, type), &std::free);
     return text && *text ? text.get() : "none";
 }
 
@@ -44,8 +43,8 @@ bool DropAllCapabilities(std::string* pError)
     // needs CAP_SETPCAP), and what it starts gains nothing from it. Root keeps the set: what
     // root starts runs as root anyway, and the diagnosis needs nft to read the firewall rules.
     const bool bBounds = capng_have_capability(CAPNG_EFFECTIVE, CAP_SETPCAP) != 0 && geteuid() != 0;
-    const capng_select_t set = bBounds ? CAPNG_SELECT_ALL
-                                       : static_cast<capng_select_t>(CAPNG_SELECT_CAPS | CAPNG_SELECT_AMBIENT);
+    const capng_select_t set =
+        bBounds ? CAPNG_SELECT_ALL : static_cast<capng_select_t>(CAPNG_SELECT_CAPS | CAPNG_SELECT_AMBIENT);
     capng_clear(set);
     if (capng_apply(set) != 0) {
         *pError = "the kernel refused to drop the process's capabilities";

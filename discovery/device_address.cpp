@@ -22,10 +22,7 @@ std::optional<std::uint32_t> ParseAddress(std::string_view text)
 
 } // namespace
 
-bool IsAddressText(std::string_view text)
-{
-    return ParseAddress(text).has_value();
-}
+bool IsAddressText(std::string_view text) { return ParseAddress(text).has_value(); }
 
 bool IsDeviceAddress(std::string_view text)
 {
@@ -36,8 +33,7 @@ bool IsDeviceAddress(std::string_view text)
     return nFirst != 0 && nFirst != 127 && nFirst < 224;
 }
 
-std::optional<std::string> ListedAddress(std::string_view senderIP,
-                                         std::optional<std::string_view> namedHost)
+std::optional<std::string> ListedAddress(std::string_view senderIP, std::optional<std::string_view> namedHost)
 {
     const std::string sender(senderIP);
     if (!IsDeviceAddress(senderIP)) {
@@ -47,8 +43,7 @@ std::optional<std::string> ListedAddress(std::string_view senderIP,
     // A name is not resolved: the device is reached at the address it answered from.
     if (namedHost && IsAddressText(*namedHost) && ParseAddress(*namedHost) != ParseAddress(senderIP)) {
         const std::string host(*namedHost);
-        CLogSystem::Write("Recive IP : %s is not listed : it names the address %.64s ", sender.c_str(),
-                          host.c_str());
+        CLogSystem::Write("Recive IP : %s is not listed : it names the address %.64s ", sender.c_str(), host.c_str());
         return std::nullopt;
     }
     return sender;

@@ -17,5 +17,4 @@ bool IsAddressText(std::string_view text);
 // The address to list a message under: the sender's, when it is a device's address and the
 // message names either no host, a host name, or the sender's own address. Nothing otherwise,
 // with one line in the log naming the sender and the refused host.
-std::optional<std::string> ListedAddress(std::string_view senderIP,
-                                         std::optional<std::string_view> namedHost);
+std::optional<std::string> ListedAddress(std::string_view senderIP, std::optional<std::string_view> namedHost);

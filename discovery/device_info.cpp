@@ -37,7 +37,6 @@ bool IsIdenticalDevice(const SearchDeviceInfo& a, const SearchDeviceInfo& b)
 {
     return IsSameDeviceText(a.szID, b.szID) && IsSameDeviceText(a.szIP, b.szIP) &&
            IsSameDeviceText(a.szHost, b.szHost) && IsSameDeviceText(a.szProduct, b.szProduct) &&
-           IsSameDeviceText(a.szExtra, b.szExtra) &&
-           IsSameDeviceText(a.szOSVersion, b.szOSVersion) &&
+           IsSameDeviceText(a.szExtra, b.szExtra) && IsSameDeviceText(a.szOSVersion, b.szOSVersion) &&
            IsSameDeviceText(a.szVendor, b.szVendor);
 }

@@ -53,11 +53,8 @@ int CSearchDeviceManager::OnDeviceEvent(const SearchDeviceInfo& record, int /*nP
         if (IsAcceptedVendor(record))
             Queue(record);
         break;
-    case DEVICE_EVENT_BYEBYE:
-        Queue(record);
-        break;
-    default:
-        break;
+    case DEVICE_EVENT_BYEBYE: Queue(record); break;
+    default: break;
     }
     return 0;
 }
@@ -70,8 +67,7 @@ void CSearchDeviceManager::Queue(const SearchDeviceInfo& record)
     if (vecQueue.size() >= PENDING_LIMIT) {
         if (!bOverflowReported) {
             bOverflowReported = true;
-            CLogSystem::Write("Registry : more than %zu answers wait, later ones are dropped  ",
-                              PENDING_LIMIT);
+            CLogSystem::Write("Registry : more than %zu answers wait, later ones are dropped  ", PENDING_LIMIT);
         }
         return;
     }
@@ -144,8 +140,7 @@ void CSearchDeviceManager::ReportFull() const
     if (bFullReported)
         return;
     bFullReported = true;
-    CLogSystem::Write("Registry : %zu devices listed, further devices of this search are dropped  ",
-                      DEVICE_LIMIT);
+    CLogSystem::Write("Registry : %zu devices listed, further devices of this search are dropped  ", DEVICE_LIMIT);
     std::fprintf(stderr,
                  "velk: more than %zu devices answered; the ones beyond %zu are not listed "
                  "(a flood of invented answers, or a network larger than this tool expects)\n",

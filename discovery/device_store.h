@@ -18,7 +18,7 @@ class CDeviceStore {
 public:
     enum class EMerge { Refreshed, Replaced, Added, Full };
 
-    explicit CDeviceStore(std::size_t nLimit) : nLimit(nLimit) {}
+    explicit CDeviceStore(std::size_t nLimit) : nLimit(nLimit) { }
     CDeviceStore(const CDeviceStore&) = delete;
     CDeviceStore& operator=(const CDeviceStore&) = delete;
 

@@ -24,8 +24,8 @@ void HandOff(const SearchDeviceInfo& record, int nPort)
     boost::lock_guard<boost::mutex> lock(mtxHandOff);
     CLogSystem::Write("Handle %d : Search %d Thread Find Device have Mutex  ", nPort, nPort);
     const SearchDeviceInfo copy = record;
-    CLogSystem::Write("Handle %d : Search %d Thread Find Device ID : %s, IP : %s  ", nPort, nPort,
-                      copy.szID, copy.szIP);
+    CLogSystem::Write("Handle %d : Search %d Thread Find Device ID : %s, IP : %s  ", nPort, nPort, copy.szID,
+                      copy.szIP);
     if (pfnDeviceEvent)
         pfnDeviceEvent(copy, nPort);
     CLogSystem::Write("Handle %d : Search %d Thread Find Device Success Handle  ", nPort, nPort);

@@ -29,23 +29,17 @@ int OnMessage(const nlmsghdr* pHeader, void* pData)
         break;
     }
     case RTM_NEWLINK:
-    case RTM_DELLINK:
-        bRelevant = true;
-        break;
-    default:
-        break;
+    case RTM_DELLINK: bRelevant = true; break;
+    default: break;
     }
     return MNL_CB_OK;
 }
 
 } // namespace
 
-CInterfaceMonitor::CInterfaceMonitor(PFN_CHANGED pfnNewChanged) : pfnChanged(std::move(pfnNewChanged)) {}
+CInterfaceMonitor::CInterfaceMonitor(PFN_CHANGED pfnNewChanged) : pfnChanged(std::move(pfnNewChanged)) { }
 
-CInterfaceMonitor::~CInterfaceMonitor()
-{
-    Stop();
-}
+CInterfaceMonitor::~CInterfaceMonitor() { Stop(); }
 
 bool CInterfaceMonitor::Start(std::string* pError)
 {

@@ -24,15 +24,9 @@ bool IsUsable(unsigned nFlags, unsigned nWanted)
 
 } // namespace
 
-bool CLocalInterface::CanBroadcast() const
-{
-    return IsUsable(nFlags, IFF_BROADCAST);
-}
+bool CLocalInterface::CanBroadcast() const { return IsUsable(nFlags, IFF_BROADCAST); }
 
-bool CLocalInterface::CanMulticast() const
-{
-    return IsUsable(nFlags, IFF_MULTICAST);
-}
+bool CLocalInterface::CanMulticast() const { return IsUsable(nFlags, IFF_MULTICAST); }
 
 std::vector<CLocalInterface> ListLocalInterfaces()
 {

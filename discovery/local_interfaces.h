@@ -29,6 +29,6 @@ struct CInterfaceSend {
     std::string strProtocol; // "broadcast" or "ssdp"
     std::string strInterface;
     int nIndex = 0;
-    std::string strSource;   // the local address the query left from
-    std::string strError;    // empty when the send succeeded
+    std::string strSource; // the local address the query left from
+    std::string strError; // empty when the send succeeded
 };

@@ -12,10 +12,7 @@
 using boost::asio::ip::address_v4;
 using boost::asio::ip::udp;
 
-CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread()
-{
-    StopAndWait();
-}
+CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread() { StopAndWait(); }
 
 void CSearchDeviceMulticastThread::CreateWorkThread()
 {
@@ -33,8 +30,7 @@ void CSearchDeviceMulticastThread::CreateWorkThread()
         StartReceiveThread();
     } catch (const std::exception& e) {
         CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ",
-                          GetPort(), e.what());
+        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
         if (bRetryPort)
             RetryPort();
     }
@@ -59,8 +55,7 @@ bool CSearchDeviceMulticastThread::ChangeGroupOn(int nIndex, bool bJoin)
     ip_mreqn request{};
     request.imr_multiaddr.s_addr = htonl(boost::asio::ip::make_address_v4(SSDP_GROUP).to_uint());
     request.imr_ifindex = nIndex;
-    const auto ec = SetRawOption(IPPROTO_IP, bJoin ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &request,
-                                 sizeof request);
+    const auto ec = SetRawOption(IPPROTO_IP, bJoin ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &request, sizeof request);
     // Joined already: the membership is there, which is what was wanted.
     if (!ec || (bJoin && ec == boost::system::errc::address_in_use)) {
         CLogSystem::Write(bJoin ? "SendThread %d : Add To Multicast Group Info %d "
@@ -118,18 +113,20 @@ int CSearchDeviceMulticastThread::SendSearchCommand(const std::uint8_t* /*query*
 
 CInterfaceSend CSearchDeviceMulticastThread::SendOn(const CLocalInterface& local)
 {
-    CInterfaceSend sent{"ssdp", local.strName, local.nIndex,
-                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(), {}};
+    CInterfaceSend sent{"ssdp",
+                        local.strName,
+                        local.nIndex,
+                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(),
+                        {}};
     const udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP), SSDP_PORT);
     const auto ec = SendDatagramOn(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination, local.nIndex,
                                    local.addresses.empty() ? address_v4::any() : local.addresses.front());
     if (ec) {
         sent.strError = ec.message();
-        CLogSystem::Write("SendThread %d : Send Search Device Error : %s on %s   ", GetPort(),
-                          sent.strError.c_str(), local.strName.c_str());
-    } else {
-        CLogSystem::Write("SendThread %d : Send Search Device Command on %s  ", GetPort(),
+        CLogSystem::Write("SendThread %d : Send Search Device Error : %s on %s   ", GetPort(), sent.strError.c_str(),
                           local.strName.c_str());
+    } else {
+        CLogSystem::Write("SendThread %d : Send Search Device Command on %s  ", GetPort(), local.strName.c_str());
     }
     return sent;
 }
@@ -148,12 +145,11 @@ void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, c
         return;
     }
     if (RememberAnswer(*info, true)) {
-        CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ",
-                          GetPort(), info->nType);
+        CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", GetPort(),
+                          info->nType);
         HandOff(*info, GetPort());
     } else {
-        CLogSystem::Write(
-            "SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ",
-            GetPort(), info->nType);
+        CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ",
+                          GetPort(), info->nType);
     }
 }

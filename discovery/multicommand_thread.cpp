@@ -8,10 +8,7 @@
 
 using boost::asio::ip::address_v4;
 
-CSearchDeviceMultiCommandThead::~CSearchDeviceMultiCommandThead()
-{
-    StopAndWait();
-}
+CSearchDeviceMultiCommandThead::~CSearchDeviceMultiCommandThead() { StopAndWait(); }
 
 void CSearchDeviceMultiCommandThead::CreateWorkThread()
 {
@@ -34,8 +31,7 @@ void CSearchDeviceMultiCommandThead::CreateWorkThread()
         StartReceiveThread();
     } catch (const std::exception& e) {
         CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ",
-                          GetPort(), e.what());
+        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
         if (bRetryPort)
             RetryPort();
     }
@@ -53,8 +49,7 @@ int CSearchDeviceMultiCommandThead::SendSearchCommand(const std::uint8_t* /*quer
 {
     CLogSystem::Write("SendThread %d : Send Search Device Command  ", GetPort());
     try {
-        const boost::asio::ip::udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP),
-                                                         SSDP_PORT);
+        const boost::asio::ip::udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP), SSDP_PORT);
         SendDatagram(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination);
     } catch (const std::exception& e) {
         CLogSystem::Write("SendThread %d : Send Search Device Error : %s   ", GetPort(), e.what());

@@ -55,7 +55,8 @@ std::string ListRuleset()
     std::string output;
     const auto deadline = std::chrono::steady_clock::now() + NFT_LIMIT;
     while (nError == 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{pipeEnds[0], POLLIN, 0};
         if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
             kill(nPid, SIGKILL);
@@ -151,9 +152,12 @@ bool IsUsable(const CInterfaceFacts& entry)
 
 std::string DescribeFlags(unsigned nFlags)
 {
-    static const std::pair<unsigned, const char*> names[] = {
-        {IFF_UP, "up"}, {IFF_BROADCAST, "broadcast"}, {IFF_LOOPBACK, "loopback"},
-        {IFF_POINTOPOINT, "point-to-point"}, {IFF_RUNNING, "running"}, {IFF_MULTICAST, "multicast"}};
+    static const std::pair<unsigned, const char*> names[] = {{IFF_UP, "up"},
+                                                             {IFF_BROADCAST, "broadcast"},
+                                                             {IFF_LOOPBACK, "loopback"},
+                                                             {IFF_POINTOPOINT, "point-to-point"},
+                                                             {IFF_RUNNING, "running"},
+                                                             {IFF_MULTICAST, "multicast"}};
     std::string strWords;
     for (const auto& [nFlag, szName] : names) {
         if ((nFlags & nFlag) != 0)
@@ -199,7 +203,8 @@ bool RulesetFiltersInput(const std::string& strJson)
     // The input chains by family, table and name; then whether a rule of one of them drops.
     std::vector<std::string> inputChains;
     const auto key = [](const nlohmann::json& item) {
-        return item.value("family", "") + " " + item.value("table", "") + " " + item.value("chain", item.value("name", ""));
+        return item.value("family", "") + " " + item.value("table", "") + " " +
+               item.value("chain", item.value("name", ""));
     };
     for (const auto& item : ruleset["nftables"]) {
         if (!item.is_object() || !item.contains("chain") || !item["chain"].is_object())

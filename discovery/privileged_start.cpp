@@ -19,10 +19,7 @@ bool PrivilegedStart(std::string* pError)
     return DropAllCapabilities(pError);
 }
 
-const CPortBind& StartupPortBind()
-{
-    return Startup();
-}
+const CPortBind& StartupPortBind() { return Startup(); }
 
 int TakeStartupSocket()
 {

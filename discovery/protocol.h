@@ -54,13 +54,12 @@ constexpr int SSDP_FIRST_COMMAND_PORT = 1530;
 constexpr int SSDP_COMMAND_PORT_STEP = 20;
 constexpr char SSDP_DEVICE_TYPE[] = "urn:schemas-upnp-org:device:HomeNasDevice:1";
 
-constexpr char SSDP_MSEARCH[] =
-    "M-SEARCH * HTTP/1.1\r\n"
-    "HOST: 239.143.255.250:1900\r\n"
-    "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
-    "MAN: \"ssdp:discover\"\r\n"
-    "MX: 3\r\n"
-    "\r\n";
+constexpr char SSDP_MSEARCH[] = "M-SEARCH * HTTP/1.1\r\n"
+                                "HOST: 239.143.255.250:1900\r\n"
+                                "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
+                                "MAN: \"ssdp:discover\"\r\n"
+                                "MX: 3\r\n"
+                                "\r\n";
 constexpr std::size_t SSDP_MSEARCH_SIZE = sizeof(SSDP_MSEARCH) - 1;
 // The MX of the M-SEARCH: devices may wait up to this many seconds before they answer.
 constexpr int SSDP_MSEARCH_MX_SECONDS = 3;

@@ -42,8 +42,8 @@ std::optional<std::size_t> DescriptorsLeft()
 }
 
 // The addresses that get a worker: the first nMax by interface order.
-std::vector<std::string> SearchedAddresses(const std::vector<CLocalInterface>& interfaces,
-                                           std::size_t nMax, std::size_t* pLeftOut)
+std::vector<std::string> SearchedAddresses(const std::vector<CLocalInterface>& interfaces, std::size_t nMax,
+                                           std::size_t* pLeftOut)
 {
     std::vector<std::string> list;
     *pLeftOut = 0;
@@ -62,8 +62,7 @@ std::vector<std::string> SearchedAddresses(const std::vector<CLocalInterface>& i
 
 CSearchCoordinator::CSearchCoordinator(CSearchSettings newSettings)
     : settings(std::move(newSettings)), nNextCommandPort(settings.nFirstCommandPort)
-{
-}
+{ }
 
 CSearchCoordinator::~CSearchCoordinator()
 {
@@ -105,9 +104,8 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         CLogSystem::Reset();
         if (!settings.strLogPath.empty())
             CLogSystem::Enable(settings.strLogPath.c_str(), settings.pLogEcho);
-        SetHandOffTarget([&registry](const SearchDeviceInfo& record, int nPort) {
-            return registry.OnDeviceEvent(record, nPort);
-        });
+        SetHandOffTarget(
+            [&registry](const SearchDeviceInfo& record, int nPort) { return registry.OnDeviceEvent(record, nPort); });
         // Without resources for a worker the search goes on with the others.
         try {
             auto broadcast = std::make_shared<CSearchDeviceBroadcastThread>();
@@ -117,8 +115,8 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
             workerTable.emplace_back(std::string(), std::move(broadcast));
         } catch (const std::exception& e) {
             pBroadcast = nullptr;
-            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ",
-                              settings.nBroadcastPort, e.what());
+            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", settings.nBroadcastPort,
+                              e.what());
         }
         try {
             auto multicast = std::make_shared<CSearchDeviceMulticastThread>();
@@ -127,8 +125,8 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
             workerTable.emplace_back(std::string(), std::move(multicast));
         } catch (const std::exception& e) {
             pMulticast = nullptr;
-            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ",
-                              settings.nMulticastPort, e.what());
+            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", settings.nMulticastPort,
+                              e.what());
         }
         // Subscribed before the first look, no change can fall between the two.
         auto newMonitor = std::make_unique<CInterfaceMonitor>([this] { OnInterfacesChanged(); });
@@ -166,8 +164,8 @@ std::optional<std::vector<CLocalInterface>> CSearchCoordinator::ReadInterfaces()
 void CSearchCoordinator::GetLocalIPv4Addresses(std::vector<std::string>& list)
 {
     std::size_t nLeftOut = 0;
-    list = SearchedAddresses(ReadInterfaces().value_or(std::vector<CLocalInterface>()),
-                             static_cast<std::size_t>(-1), &nLeftOut);
+    list = SearchedAddresses(ReadInterfaces().value_or(std::vector<CLocalInterface>()), static_cast<std::size_t>(-1),
+                             &nLeftOut);
 }
 
 void CSearchCoordinator::Rescan()
@@ -186,17 +184,17 @@ void CSearchCoordinator::RescanLocked(const std::vector<CLocalInterface>& interf
     std::size_t nLeftOut = 0;
     const std::vector<std::string> addresses = SearchedAddresses(interfaces, settings.nMaxAddresses, &nLeftOut);
     if (nLeftOut != 0 && nLeftOut != nLeftOutLogged) {
-        CLogSystem::Write("Get Current Local IP, %zu addresses searched, %zu more left out  ",
-                          addresses.size(), nLeftOut);
+        CLogSystem::Write("Get Current Local IP, %zu addresses searched, %zu more left out  ", addresses.size(),
+                          nLeftOut);
     }
     nLeftOutLogged = nLeftOut;
     // Workers of addresses that went away end here, their threads and sockets with them.
     std::erase_if(workerTable, [&](const WorkerEntry& entry) {
-        const bool bGone = !entry.first.empty() &&
-            std::find(addresses.begin(), addresses.end(), entry.first) == addresses.end();
+        const bool bGone =
+            !entry.first.empty() && std::find(addresses.begin(), addresses.end(), entry.first) == addresses.end();
         if (bGone) {
-            CLogSystem::Write("SendThread %d : Remove Search Device Work Thread, strIP : %s  ",
-                              entry.second->GetPort(), entry.first.c_str());
+            CLogSystem::Write("SendThread %d : Remove Search Device Work Thread, strIP : %s  ", entry.second->GetPort(),
+                              entry.first.c_str());
             // Its port goes to the next new address, so that addresses that come and go do
             // not walk the ports up.
             freePorts.insert(startPorts[entry.first]);
@@ -208,7 +206,7 @@ void CSearchCoordinator::RescanLocked(const std::vector<CLocalInterface>& interf
     std::size_t nSkipped = 0;
     for (const std::string& strAddress : addresses) {
         const bool bKnown = std::any_of(workerTable.begin(), workerTable.end(),
-            [&](const WorkerEntry& entry) { return entry.first == strAddress; });
+                                        [&](const WorkerEntry& entry) { return entry.first == strAddress; });
         if (bKnown)
             continue;
         // Near the limit of open files, a worker would take what the search itself needs.
@@ -226,8 +224,7 @@ void CSearchCoordinator::RescanLocked(const std::vector<CLocalInterface>& interf
         }
     }
     if (nSkipped != 0) {
-        CLogSystem::Write("Skip Search Device Work Thread for %zu addresses : too many open files  ",
-                          nSkipped);
+        CLogSystem::Write("Skip Search Device Work Thread for %zu addresses : too many open files  ", nSkipped);
     }
 }
 
@@ -250,8 +247,8 @@ std::shared_ptr<CSearchDeviceThread> CSearchCoordinator::CreateCommandWorker(con
     } catch (const std::exception& e) {
         strError = e.what();
     }
-    CLogSystem::Write("SendThread %d : Skip Search Device Work Thread, strIP : %s : %s  ",
-                      nStartPort, strAddress.c_str(), strError.c_str());
+    CLogSystem::Write("SendThread %d : Skip Search Device Work Thread, strIP : %s : %s  ", nStartPort,
+                      strAddress.c_str(), strError.c_str());
     return nullptr;
 }
 
@@ -339,8 +336,8 @@ void CSearchCoordinator::StopSearch()
         entry.second->ExitWorkThread();
     const auto deadline = std::chrono::steady_clock::now() + STOP_LIMIT;
     for (WorkerEntry& entry : workerTable) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         entry.second->WaitUntilThreadsLeft(std::max(left, std::chrono::milliseconds(0)));
     }
     CLogSystem::WriteExitMarker();
@@ -390,27 +387,15 @@ CSearchCoordinator& ProcessCoordinator()
     return coordinator;
 }
 
-int StartSearch(CSearchDeviceManager& registry)
-{
-    return ProcessCoordinator().StartSearch(registry);
-}
+int StartSearch(CSearchDeviceManager& registry) { return ProcessCoordinator().StartSearch(registry); }
 
 int StartSearch(CSearchDeviceManager& registry, const CSearchSettings& settings)
 {
     return ProcessCoordinator().StartSearch(registry, settings);
 }
 
-int SendSearch()
-{
-    return ProcessCoordinator().SendSearch();
-}
+int SendSearch() { return ProcessCoordinator().SendSearch(); }
 
-void StopSearch()
-{
-    ProcessCoordinator().StopSearch();
-}
+void StopSearch() { ProcessCoordinator().StopSearch(); }
 
-std::vector<CWorkerReport> SearchReport()
-{
-    return ProcessCoordinator().Report();
-}
+std::vector<CWorkerReport> SearchReport() { return ProcessCoordinator().Report(); }

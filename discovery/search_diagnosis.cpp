@@ -10,26 +10,25 @@
 
 namespace {
 
-std::string PortText(const CSearchFacts& facts)
-{
-    return "port " + std::to_string(facts.nBroadcastPort);
-}
+std::string PortText(const CSearchFacts& facts) { return "port " + std::to_string(facts.nBroadcastPort); }
 
 CSearchCause PortCause(const CSearchFacts& facts)
 {
     const std::string strProgram = facts.strProgram.empty() ? "PROGRAM" : facts.strProgram;
     if (facts.nBroadcastError == EACCES || facts.nBroadcastError == EPERM)
         return {ESearchCause::PortNotPermitted,
-                PortText(facts) + " not permitted: the broadcast search needs cap_net_bind_service; "
-                "grant it with 'sudo setcap cap_net_bind_service=ep " + strProgram +
-                "' (or install with -DVELK_INSTALL_SETCAP=ON)",
+                PortText(facts) +
+                    " not permitted: the broadcast search needs cap_net_bind_service; "
+                    "grant it with 'sudo setcap cap_net_bind_service=ep " +
+                    strProgram + "' (or install with -DVELK_INSTALL_SETCAP=ON)",
                 "SEARCH_DEVICE_CAUSE_PORT_DENIED"};
     if (facts.nBroadcastError == EADDRINUSE)
-        return {ESearchCause::PortInUse,
-                PortText(facts) + " in use by " +
-                    (facts.strPortOwner.empty() ? std::string("another program (a DHCP server?)") : facts.strPortOwner) +
-                    ": the broadcast search could not run",
-                "SEARCH_DEVICE_CAUSE_PORT_IN_USE"};
+        return {
+            ESearchCause::PortInUse,
+            PortText(facts) + " in use by " +
+                (facts.strPortOwner.empty() ? std::string("another program (a DHCP server?)") : facts.strPortOwner) +
+                ": the broadcast search could not run",
+            "SEARCH_DEVICE_CAUSE_PORT_IN_USE"};
     return {ESearchCause::PortFailed,
             PortText(facts) + " could not be bound (" + std::strerror(facts.nBroadcastError) +
                 "): the broadcast search could not run",

@@ -36,19 +36,17 @@ constexpr int RECEIVE_BUFFER_BYTES = 1 << 20;
 udp::endpoint PortEndpoint(const address_v4& address, int nPort)
 {
     if (nPort < 0 || nPort > 65535)
-        throw boost::system::system_error(
-            boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
+        throw boost::system::system_error(boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
     return {address, static_cast<unsigned short>(nPort)};
 }
 
-CSearchDeviceThread::CLifeLock::CLifeLock(CSearchDeviceThread& worker, bool bExit)
-    : lock(worker.mtxLife)
+CSearchDeviceThread::CLifeLock::CLifeLock(CSearchDeviceThread& worker, bool bExit) : lock(worker.mtxLife)
 {
     if (bExit && !worker.bInRestart)
         worker.bStopped = true;
 }
 
-CSearchDeviceThread::CSearchDeviceThread() : lastDeviceInfo(MakeDeviceInfo()), sock(ioContext) {}
+CSearchDeviceThread::CSearchDeviceThread() : lastDeviceInfo(MakeDeviceInfo()), sock(ioContext) { }
 
 CSearchDeviceThread::~CSearchDeviceThread()
 {
@@ -80,8 +78,7 @@ void CSearchDeviceThread::CreateWorkThread()
         StartReceiveThread();
     } catch (const std::exception& e) {
         CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ",
-                          GetPort(), e.what());
+        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
     }
 }
 
@@ -90,8 +87,8 @@ int CSearchDeviceThread::InitValue(const char* szIP, int nNewPort, bool bNewRetr
     strIP = szIP ? szIP : "";
     nPort = nNewPort;
     bRetryPort = bNewRetryPort;
-    CLogSystem::Write("SendThread %d : Init Search Device Work Thread Value, strIP : %s, nPort : %d  ",
-                      GetPort(), strIP.c_str(), GetPort());
+    CLogSystem::Write("SendThread %d : Init Search Device Work Thread Value, strIP : %s, nPort : %d  ", GetPort(),
+                      strIP.c_str(), GetPort());
     CreateWorkThread();
     return 0;
 }
@@ -104,10 +101,7 @@ void CSearchDeviceThread::ExitWorkThread()
     CLogSystem::WriteStamped("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
 }
 
-int CSearchDeviceThread::SendSearchCommand(const std::uint8_t* /*query*/)
-{
-    return 0;
-}
+int CSearchDeviceThread::SendSearchCommand(const std::uint8_t* /*query*/) { return 0; }
 
 void CSearchDeviceThread::ClearLastInfo()
 {
@@ -139,21 +133,19 @@ int CSearchDeviceThread::WorkThread()
             CLogSystem::Write("SendThread %d : Wait Reciver Socket Protocol Info  ", GetPort());
             std::memset(buffer, 0, sizeof buffer);
             const int nReceive = static_cast<int>(Receive(buffer, sender));
-            CLogSystem::Write("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ",
-                              GetPort(), nReceive);
+            CLogSystem::Write("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", GetPort(), nReceive);
             if (nReceive != 0) {
                 const std::string strSender = sender.address().to_string();
-                CLogSystem::Write("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ",
-                                  GetPort(), strSender.c_str(), nReceive);
+                CLogSystem::Write("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", GetPort(),
+                                  strSender.c_str(), nReceive);
                 ++nReceived;
                 HandleOne(buffer, nReceive, strSender.c_str());
                 continue;
             }
             if (bExitSock)
                 break;
-            CLogSystem::Write(
-                "SendThread %d : Reciver Socket Protocol Null Info, bExitSock = %d, bRetartSock = %d  ",
-                GetPort(), 0, bRetartSock ? 1 : 0);
+            CLogSystem::Write("SendThread %d : Reciver Socket Protocol Null Info, bExitSock = %d, bRetartSock = %d  ",
+                              GetPort(), 0, bRetartSock ? 1 : 0);
             bExitSock = true;
             bRetartSock = true;
         }
@@ -161,18 +153,14 @@ int CSearchDeviceThread::WorkThread()
             Restart();
         CLogSystem::WriteStamped("SendThread %d : Finish Search Device Work Thread  ", GetPort());
     } catch (const std::exception& e) {
-        CLogSystem::Write("SendThread %d : Create Socket Protocolt Server Error : %s  ", GetPort(),
-                          e.what());
+        CLogSystem::Write("SendThread %d : Create Socket Protocolt Server Error : %s  ", GetPort(), e.what());
     } catch (...) {
-        CLogSystem::Write("SendThread %d : Create Socket Protocolt Server Error : %s  ", GetPort(),
-                          "unknown error");
+        CLogSystem::Write("SendThread %d : Create Socket Protocolt Server Error : %s  ", GetPort(), "unknown error");
     }
     return 0;
 }
 
-void CSearchDeviceThread::HandleReceive(const char* /*data*/, int /*length*/, const char* /*senderIP*/)
-{
-}
+void CSearchDeviceThread::HandleReceive(const char* /*data*/, int /*length*/, const char* /*senderIP*/) { }
 
 void CSearchDeviceThread::HandleOne(const char* data, int length, const char* senderIP)
 {
@@ -184,8 +172,7 @@ void CSearchDeviceThread::HandleOne(const char* data, int length, const char* se
         CLogSystem::Write("SendThread %d : Handle Recive Information Error : %s  ", GetPort(), e.what());
     } catch (...) {
         ++nRefused;
-        CLogSystem::Write("SendThread %d : Handle Recive Information Error : %s  ", GetPort(),
-                          "unknown error");
+        CLogSystem::Write("SendThread %d : Handle Recive Information Error : %s  ", GetPort(), "unknown error");
     }
 }
 
@@ -253,8 +240,7 @@ void CSearchDeviceThread::BindSocket(const udp::endpoint& endpoint)
     }
 }
 
-void CSearchDeviceThread::SendDatagram(const void* pData, std::size_t nSize,
-                                       const udp::endpoint& destination)
+void CSearchDeviceThread::SendDatagram(const void* pData, std::size_t nSize, const udp::endpoint& destination)
 {
     std::lock_guard lock(mtxSocket);
     try {
@@ -267,8 +253,8 @@ void CSearchDeviceThread::SendDatagram(const void* pData, std::size_t nSize,
 }
 
 boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData, std::size_t nSize,
-                                                            const udp::endpoint& destination, int nIndex,
-                                                            const address_v4& source)
+                                                              const udp::endpoint& destination, int nIndex,
+                                                              const address_v4& source)
 {
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -305,8 +291,7 @@ boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData,
     return {};
 }
 
-boost::system::error_code CSearchDeviceThread::SetRawOption(int nLevel, int nName, const void* pValue,
-                                                          unsigned nSize)
+boost::system::error_code CSearchDeviceThread::SetRawOption(int nLevel, int nName, const void* pValue, unsigned nSize)
 {
     std::lock_guard lock(mtxSocket);
     if (!sock.is_open())
@@ -365,9 +350,8 @@ void CSearchDeviceThread::RetryPort()
         return;
     ++nPort;
     ++testCount;
-    CLogSystem::Write(
-        "SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ",
-        GetPort(), testCount, GetPort());
+    CLogSystem::Write("SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ", GetPort(),
+                      testCount, GetPort());
     CreateWorkThread();
 }
 

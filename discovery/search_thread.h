@@ -73,20 +73,20 @@ protected:
     // Opens a copy of the adopted socket; false when the worker adopted none.
     bool OpenAdoptedSocket();
     void BindSocket(const boost::asio::ip::udp::endpoint& endpoint);
-    template <typename Option> void SetSocketOption(const Option& option)
+    template <typename Option>
+    void SetSocketOption(const Option& option)
     {
         std::lock_guard lock(mtxSocket);
         sock.set_option(option);
     }
     // A socket option of the C interface; the error, if any.
     boost::system::error_code SetRawOption(int nLevel, int nName, const void* pValue, unsigned nSize);
-    void SendDatagram(const void* pData, std::size_t nSize,
-                      const boost::asio::ip::udp::endpoint& destination);
+    void SendDatagram(const void* pData, std::size_t nSize, const boost::asio::ip::udp::endpoint& destination);
     // Sends one datagram out of the interface nIndex from the address source, whatever the
     // routing table says; the error, if any.
     boost::system::error_code SendDatagramOn(const void* pData, std::size_t nSize,
-                                             const boost::asio::ip::udp::endpoint& destination,
-                                             int nIndex, const boost::asio::ip::address_v4& source);
+                                             const boost::asio::ip::udp::endpoint& destination, int nIndex,
+                                             const boost::asio::ip::address_v4& source);
     // Wakes a blocked receive, waits until it has returned, then closes the socket.
     void CloseSocket();
     // Starts and detaches the receive thread.
@@ -111,6 +111,7 @@ protected:
     class CLifeLock {
     public:
         explicit CLifeLock(CSearchDeviceThread& worker, bool bExit = false);
+
     private:
         std::lock_guard<std::recursive_mutex> lock;
     };

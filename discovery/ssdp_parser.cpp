@@ -66,8 +66,7 @@ void SplitProductToken(std::string_view token, SearchDeviceInfo& info)
 // A search that fails keeps what was found before it.
 void ReadServerHeader(std::string_view message, SearchDeviceInfo& info)
 {
-    const std::size_t nVersion =
-        After(message, SSDP_FIRMWARE_VERSION, After(message, SSDP_HEADER_SERVER, 0));
+    const std::size_t nVersion = After(message, SSDP_FIRMWARE_VERSION, After(message, SSDP_HEADER_SERVER, 0));
     if (nVersion == npos)
         return;
     const std::size_t nFirstComma = message.find(',', nVersion);
@@ -117,8 +116,7 @@ std::optional<int> MessageKind(std::string_view message)
 
 } // namespace
 
-std::optional<SearchDeviceInfo> ParseSsdpMessage(const char* pData, std::size_t nLength,
-                                                 std::string_view senderIP)
+std::optional<SearchDeviceInfo> ParseSsdpMessage(const char* pData, std::size_t nLength, std::string_view senderIP)
 {
     if (pData == nullptr)
         return std::nullopt;

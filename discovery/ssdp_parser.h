@@ -12,5 +12,4 @@
 // whose LOCATION host is another address, or whose sender is no device's address, gives nothing
 // (see ListedAddress). The message ends at its first NUL or after nLength
 // bytes. Every piece longer than 31 characters is cut to its first 31.
-std::optional<SearchDeviceInfo> ParseSsdpMessage(const char* pData, std::size_t nLength,
-                                                 std::string_view senderIP);
+std::optional<SearchDeviceInfo> ParseSsdpMessage(const char* pData, std::size_t nLength, std::string_view senderIP);

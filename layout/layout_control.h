@@ -19,12 +19,10 @@ public:
     CLayoutControl() = default;
     template <LayoutControlClass T>
     explicit CLayoutControl(std::unique_ptr<T> pControl) : m_pFrame(pControl.get()), m_pOwner(std::move(pControl))
-    {
-    }
+    { }
     CLayoutControl(CLayoutControl&& other) noexcept
         : m_pFrame(std::exchange(other.m_pFrame, nullptr)), m_pOwner(std::move(other.m_pOwner))
-    {
-    }
+    { }
     CLayoutControl& operator=(CLayoutControl&& other) noexcept
     {
         m_pOwner = std::move(other.m_pOwner);
@@ -55,7 +53,7 @@ using LayoutControlMap = std::map<int, CLayoutControl>;
 
 // The three tables of a layout frame.
 enum class LayoutTable {
-    Buttons,   // StandardButton, RadioBoxButton, CheckBoxButton, DriftButton
+    Buttons, // StandardButton, RadioBoxButton, CheckBoxButton, DriftButton
     TextImage, // ShowTextCtrl, ShowImageCtrl, ShowTextImageCtrl
-    Lists,     // StandardListCtrl, ShowTaskListCtrl
+    Lists, // StandardListCtrl, ShowTaskListCtrl
 };

@@ -55,7 +55,7 @@ public:
 // The elements of one name below root, in document order.
 class CElementCollector : public pugi::xml_tree_walker {
 public:
-    explicit CElementCollector(std::string_view name) : m_name(name) {}
+    explicit CElementCollector(std::string_view name) : m_name(name) { }
     bool for_each(pugi::xml_node& node) override
     {
         if (IsElementNamed(node, m_name))

@@ -47,11 +47,11 @@ void CBasicLayoutFrame::ApplyLayout()
     ApplyControlDescriptions();
 }
 
-void CBasicLayoutFrame::ApplyDialogDescription() {}
+void CBasicLayoutFrame::ApplyDialogDescription() { }
 
 void CBasicLayoutFrame::ApplyControlDescriptions() { ReleaseLayoutControls(); }
 
-void CBasicLayoutFrame::BindControls() {}
+void CBasicLayoutFrame::BindControls() { }
 
 bool CBasicLayoutFrame::ControlsBound() const { return true; }
 
@@ -107,10 +107,7 @@ auto& CBasicLayoutFrame::TableOf(Frame& frame, LayoutTable table)
     return frame.m_mapListControls;
 }
 
-const LayoutControlMap& CBasicLayoutFrame::GetLayoutControls(LayoutTable table) const
-{
-    return TableOf(*this, table);
-}
+const LayoutControlMap& CBasicLayoutFrame::GetLayoutControls(LayoutTable table) const { return TableOf(*this, table); }
 
 bool CBasicLayoutFrame::AddLayoutControl(LayoutTable table, int nControlID, CLayoutControl control)
 {

@@ -49,8 +49,7 @@ pugi::xml_node FirstChildElement(pugi::xml_node parent, std::string_view name)
     return {};
 }
 
-void ReadDialogLook(DialogDescription& description, pugi::xml_node section,
-                    const std::string& strRoot)
+void ReadDialogLook(DialogDescription& description, pugi::xml_node section, const std::string& strRoot)
 {
     description.strBGImagePath = strRoot + ReadText(section, "DialogBGPath");
     description.strBGColor = ReadText(section, "DialogBGColor");
@@ -109,8 +108,7 @@ void ReadStrings(DialogDescription& description, pugi::xml_node dialog)
     }
 }
 
-void ReadDialog(DialogDescription& description, pugi::xml_node dialog, int nDialogID,
-                const std::string& strSection)
+void ReadDialog(DialogDescription& description, pugi::xml_node dialog, int nDialogID, const std::string& strSection)
 {
     description.nDialogID = nDialogID;
     description.strText = ReadText(dialog, "DialogText");
@@ -123,11 +121,9 @@ void ReadDialog(DialogDescription& description, pugi::xml_node dialog, int nDial
 } // namespace
 
 CLayoutReadError::CLayoutReadError(std::string strElement, std::string strAttribute)
-    : std::runtime_error("layout element \"" + strElement + "\" lacks the attribute \"" +
-                         strAttribute + "\""),
+    : std::runtime_error("layout element \"" + strElement + "\" lacks the attribute \"" + strAttribute + "\""),
       m_strElement(std::move(strElement)), m_strAttribute(std::move(strAttribute))
-{
-}
+{ }
 
 int ReadLayoutFile(DialogDescription& description, const std::string& strPath, int nDialogID,
                    const std::string& strSection)

@@ -15,20 +15,15 @@ struct StyleName {
 
 // The platform's values; tree, list, combo box and edit names share low bits on purpose.
 constexpr StyleName kStyleNames[] = {
-    {"WS_CHILD", 0x40000000},         {"WS_VISIBLE", 0x10000000},
-    {"WS_CLIPCHILDREN", 0x02000000},  {"WS_VSCROLL", 0x00200000},
-    {"TVS_SHOWSELALWAYS", 0x0020},    {"TVS_HASBUTTONS", 0x0001},
-    {"TVS_HASLINES", 0x0002},         {"TVS_INFOTIP", 0x0800},
-    {"LVS_OWNERDRAWFIXED", 0x0400},   {"LVS_EX_FULLROWSELECT", 0x0020},
-    {"LVS_REPORT", 0x0001},           {"CBS_DROPDOWN", 0x0002},
-    {"CBS_AUTOHSCROLL", 0x0040},      {"ES_AUTOHSCROLL", 0x0080},
-    {"ES_NUMBER", 0x2000},            {"ES_READONLY", 0x0800},
+    {"WS_CHILD", 0x40000000},         {"WS_VISIBLE", 0x10000000},    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_VSCROLL", 0x00200000},       {"TVS_SHOWSELALWAYS", 0x0020}, {"TVS_HASBUTTONS", 0x0001},
+    {"TVS_HASLINES", 0x0002},         {"TVS_INFOTIP", 0x0800},       {"LVS_OWNERDRAWFIXED", 0x0400},
+    {"LVS_EX_FULLROWSELECT", 0x0020}, {"LVS_REPORT", 0x0001},        {"CBS_DROPDOWN", 0x0002},
+    {"CBS_AUTOHSCROLL", 0x0040},      {"ES_AUTOHSCROLL", 0x0080},    {"ES_NUMBER", 0x2000},
+    {"ES_READONLY", 0x0800},
 };
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int ClampToInt(std::int64_t value)
 {
@@ -75,8 +70,7 @@ void ParseColorText(std::string_view text, COLORREF& clrColor)
     auto green = SplitAtComma(red->second);
     if (!green)
         return;
-    clrColor = RGB(ParseIntegerText(red->first), ParseIntegerText(green->first),
-                   ParseIntegerText(green->second));
+    clrColor = RGB(ParseIntegerText(red->first), ParseIntegerText(green->first), ParseIntegerText(green->second));
 }
 
 void ParseRectText(std::string_view text, RECT& rcRect)

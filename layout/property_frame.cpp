@@ -30,8 +30,7 @@ void ApplyMoveMode(int nMode, int nDelta, int& nLow, int& nHigh)
 
 CBasicPropertyFrame::CBasicPropertyFrame()
     : m_pFont(std::make_unique<Font>(kDefaultFaceName, static_cast<float>(kDefaultFontSize)))
-{
-}
+{ }
 
 CBasicPropertyFrame::~CBasicPropertyFrame()
 {
@@ -41,7 +40,7 @@ CBasicPropertyFrame::~CBasicPropertyFrame()
 
 bool CBasicPropertyFrame::HasWindow(const CWnd* pWnd) { return pWnd && IsWindow(pWnd->GetSafeHwnd()); }
 
-void CBasicPropertyFrame::OnResize(int, int) {}
+void CBasicPropertyFrame::OnResize(int, int) { }
 
 void CBasicPropertyFrame::MoveBy(CWnd* pWnd, int dx, int dy, int nHorizontalMode, int nVerticalMode)
 {
@@ -80,8 +79,7 @@ void CBasicPropertyFrame::AttachToolTip(const std::string& strText, CWnd* pWnd)
     SendMessage(m_hToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void CBasicPropertyFrame::SetBackgroundImage(const std::string& strPath, int nSliceCount, int nOriginX,
-                                             int nOriginY)
+void CBasicPropertyFrame::SetBackgroundImage(const std::string& strPath, int nSliceCount, int nOriginX, int nOriginY)
 {
     m_pImage.reset();
     m_ptImageOrigin = CPoint(nOriginX, nOriginY);

@@ -21,10 +21,7 @@ std::atomic<bool> bEnabled{false};
 char szLogPath[LOG_PATH_SIZE] = {};
 std::atomic<std::FILE*> pEchoStream{stdout};
 
-bool IsOn()
-{
-    return bEnabled.load(std::memory_order_acquire) && szLogPath[0] != '\0';
-}
+bool IsOn() { return bEnabled.load(std::memory_order_acquire) && szLogPath[0] != '\0'; }
 
 // Formats into a 1024-byte buffer; false when the text is empty or longer than 1023 characters.
 bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, std::va_list args)
@@ -34,8 +31,7 @@ bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, std::va_list 
     return nLength > 0 && static_cast<std::size_t>(nLength) < sizeof szLine;
 }
 
-bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+bool FormatLine(char (&szLine)[LOG_LINE_SIZE], const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Lines carry texts from the network and are echoed to a terminal: every control character
 // becomes visible, except the line end some messages close with.
@@ -125,8 +121,8 @@ int CLogSystem::WriteStamped(const char* format, ...)
     if (!bMessage)
         return 0;
     // Boost renders the time of day as hh:mm:ss and adds ".ffffff" only when it is not zero.
-    const std::string strTime = boost::posix_time::to_simple_string(
-        boost::posix_time::microsec_clock::local_time().time_of_day());
+    const std::string strTime =
+        boost::posix_time::to_simple_string(boost::posix_time::microsec_clock::local_time().time_of_day());
     char szLine[LOG_LINE_SIZE];
     if (!FormatLine(szLine, "[--%s--]*%s\r\n", strTime.c_str(), ShownMessage(szMessage).c_str()))
         return 0;

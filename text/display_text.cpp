@@ -34,8 +34,8 @@ std::size_t DecodeUtf8Character(std::string_view text, char32_t& nCodePoint)
 
 bool IsHiddenCodePoint(char32_t n)
 {
-    return n < 0x20 || (n >= 0x7F && n <= 0x9F) || n == 0x2028 || n == 0x2029 ||
-           (n >= 0x202A && n <= 0x202E) || (n >= 0x2066 && n <= 0x2069);
+    return n < 0x20 || (n >= 0x7F && n <= 0x9F) || n == 0x2028 || n == 0x2029 || (n >= 0x202A && n <= 0x202E) ||
+           (n >= 0x2066 && n <= 0x2069);
 }
 
 std::string DisplayText(std::string_view text)

@@ -42,8 +42,8 @@ const fs::path kResources = fs::path(VELK_SOURCE_DIR) / "app" / "resources";
 SearchDeviceInfo Device(unsigned nNumber)
 {
     SearchDeviceInfo device = MakeDeviceInfo();
-    const std::string strIP = "10." + std::to_string(nNumber >> 16 & 255) + "." +
-                              std::to_string(nNumber >> 8 & 255) + "." + std::to_string(nNumber & 255);
+    const std::string strIP = "10." + std::to_string(nNumber >> 16 & 255) + "." + std::to_string(nNumber >> 8 & 255) +
+                              "." + std::to_string(nNumber & 255);
     CopyDeviceText(device.szID, "id-" + strIP);
     CopyDeviceText(device.szIP, strIP);
     CopyDeviceText(device.szHost, "disk-" + std::to_string(nNumber));
@@ -158,9 +158,8 @@ void BM_FloodDuringCountdown(benchmark::State& state)
         return;
     }
     CSearchDeviceManager& registry = CSearchDeviceManager::Instance();
-    SetHandOffTarget([&registry](const SearchDeviceInfo& record, int nPort) {
-        return registry.OnDeviceEvent(record, nPort);
-    });
+    SetHandOffTarget(
+        [&registry](const SearchDeviceInfo& record, int nPort) { return registry.OnDeviceEvent(record, nPort); });
     for (auto _ : state) {
         bench.pWindow->SendMessage(WM_COMMAND, IDC_REFRESH);
         // With a device listed at the first tick, the flood's rows all go in above a shown row.

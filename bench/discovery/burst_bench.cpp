@@ -114,8 +114,8 @@ long StatusKib(const char* szField)
 
 // Polls a count until it reaches nExpected or stops growing for the quiet time; the count and
 // when it last grew.
-std::pair<std::size_t, Clock::time_point> WaitForCount(const std::function<std::size_t()>& count,
-                                                       std::size_t nExpected, Clock::time_point start,
+std::pair<std::size_t, Clock::time_point> WaitForCount(const std::function<std::size_t()>& count, std::size_t nExpected,
+                                                       Clock::time_point start,
                                                        std::chrono::milliseconds quiet = 1500ms)
 {
     std::size_t nLast = 0;
@@ -252,8 +252,7 @@ CRun Measure(int nIterations, std::size_t nExpected, Search search, Count count)
 // of a program may not exceed 128 KiB.
 std::unique_ptr<netlab::Lab> MakeLab(int nDevices, std::string& strReason)
 {
-    std::vector<std::string> attachments = {std::string("search:a:") + SEARCH_ADDRESS + "/16",
-                                            "dev:a:10.213.0.2/16"};
+    std::vector<std::string> attachments = {std::string("search:a:") + SEARCH_ADDRESS + "/16", "dev:a:10.213.0.2/16"};
     const unsigned nFirst = boost::asio::ip::make_address_v4("10.213.16.1").to_uint();
     for (int nDone = 0; nDone < nDevices; nDone += 5000) {
         const std::string strFirst = boost::asio::ip::address_v4(nFirst + static_cast<unsigned>(nDone)).to_string();
@@ -272,8 +271,9 @@ void BM_SearchBurst(benchmark::State& state)
         state.SkipWithError(("no private network: " + strReason).c_str());
         return;
     }
-    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "50", "--rate", "0",
-        "--count", std::to_string(BURST_DEVICES), "--device", "id=d,ip=10.213.16.1,via=" + protocol});
+    const auto device =
+        lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "50", "--rate", "0", "--count",
+                           std::to_string(BURST_DEVICES), "--device", "id=d,ip=10.213.16.1,via=" + protocol});
     if (device->ReadLine(10s) != std::optional<std::string>("ready")) {
         state.SkipWithError("velk-fake-device did not start");
         return;
@@ -287,8 +287,12 @@ void BM_SearchBurst(benchmark::State& state)
         CSearchDeviceManager registry;
         CSearchCoordinator coordinator;
         coordinator.StartSearch(registry);
-        search = Measure(nIterations, BURST_DEVICES,
-            [&] { registry.Clear(); coordinator.SendSearch(); },
+        search = Measure(
+            nIterations, BURST_DEVICES,
+            [&] {
+                registry.Clear();
+                coordinator.SendSearch();
+            },
             [&] { return registry.Count(); });
         coordinator.StopSearch();
     }
@@ -296,7 +300,8 @@ void BM_SearchBurst(benchmark::State& state)
     CRun plain;
     {
         CPlainReader reader;
-        plain = Measure(nIterations, BURST_DEVICES, [&] { reader.Search(); }, [&] { return reader.Count(); });
+        plain = Measure(
+            nIterations, BURST_DEVICES, [&] { reader.Search(); }, [&] { return reader.Count(); });
     }
     nReceiveBufferCap = 0;
     for (auto _ : state)
@@ -323,11 +328,12 @@ void BM_DistinctFlood(benchmark::State& state)
         return;
     }
     const std::string strHalf = std::to_string(FLOOD_DEVICES / 2);
-    const std::string strSecondHalf = boost::asio::ip::address_v4(
-        boost::asio::ip::make_address_v4("10.213.16.1").to_uint() + FLOOD_DEVICES / 2).to_string();
-    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "500", "--rate", "0",
-        "--count", strHalf, "--device", "id=b,ip=10.213.16.1,via=broadcast",
-        "--device", "id=s,ip=" + strSecondHalf + ",via=ssdp"});
+    const std::string strSecondHalf =
+        boost::asio::ip::address_v4(boost::asio::ip::make_address_v4("10.213.16.1").to_uint() + FLOOD_DEVICES / 2)
+            .to_string();
+    const auto device = lab->Spawn("dev", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--spread", "500", "--rate",
+                                           "0", "--count", strHalf, "--device", "id=b,ip=10.213.16.1,via=broadcast",
+                                           "--device", "id=s,ip=" + strSecondHalf + ",via=ssdp"});
     if (device->ReadLine(20s) != std::optional<std::string>("ready")) {
         state.SkipWithError("velk-fake-device did not start");
         return;
@@ -341,8 +347,12 @@ void BM_DistinctFlood(benchmark::State& state)
         CSearchDeviceManager registry;
         CSearchCoordinator coordinator;
         coordinator.StartSearch(registry);
-        search = Measure(static_cast<int>(state.max_iterations), FLOOD_DEVICES,
-            [&] { registry.Clear(); coordinator.SendSearch(); },
+        search = Measure(
+            static_cast<int>(state.max_iterations), FLOOD_DEVICES,
+            [&] {
+                registry.Clear();
+                coordinator.SendSearch();
+            },
             [&] { return registry.Count(); });
         coordinator.StopSearch();
     }

@@ -39,8 +39,8 @@ long OtherThreadsSwitches()
 void BM_IdleSearch(benchmark::State& state)
 {
     std::string strReason;
-    const auto lab = netlab::Lab::Create({"search:a:10.213.0.1/16", "search:b:10.214.0.1/16",
-                                          "dev:a:10.213.0.2/16"}, &strReason);
+    const auto lab =
+        netlab::Lab::Create({"search:a:10.213.0.1/16", "search:b:10.214.0.1/16", "dev:a:10.213.0.2/16"}, &strReason);
     if (!lab) {
         state.SkipWithError(("no private network: " + strReason).c_str());
         return;

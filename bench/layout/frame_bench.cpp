@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kClassName = "VelkBenchPlain";
 
-class CBenchControl : public CWnd, public CBasicPropertyFrame {};
+class CBenchControl : public CWnd, public CBasicPropertyFrame { };
 
 // The English layout's dialog (328 x 245) with a window for every control it describes.
 struct CMainWindowScene {

@@ -8,8 +8,8 @@
 
 inline void CheckRecord(const SearchDeviceInfo& info)
 {
-    for (const char* pField : {info.szID, info.szIP, info.szHost, info.szProduct, info.szExtra,
-                               info.szOSVersion, info.szVendor}) {
+    for (const char* pField :
+         {info.szID, info.szIP, info.szHost, info.szProduct, info.szExtra, info.szOSVersion, info.szVendor}) {
         const void* pEnd = std::memchr(pField, '\0', DEVICE_TEXT_SIZE);
         if (pEnd == nullptr)
             __builtin_trap();

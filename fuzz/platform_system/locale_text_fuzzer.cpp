@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     std::string_view text(reinterpret_cast<const char*>(pData), nSize);
     std::size_t nSplit = text.find('\0');
     std::string_view first = text.substr(0, nSplit);
-    std::string_view second =
-        nSplit == std::string_view::npos ? std::string_view() : text.substr(nSplit + 1);
+    std::string_view second = nSplit == std::string_view::npos ? std::string_view() : text.substr(nSplit + 1);
     std::string name = SystemLocaleName(first, second, first);
     LangIdFromLocaleName(name);
     LangIdFromLocaleName(text);

@@ -7,9 +7,8 @@
 
 namespace {
 
-constexpr const char* kCodesets[] = {"UTF-8",      "GB18030",   "GBK",        "BIG5",
-                                     "BIG5-HKSCS", "SHIFT_JIS", "EUC-JP",     "EUC-KR",
-                                     "ISO-8859-1", "KOI8-R",    "ISO-2022-JP"};
+constexpr const char* kCodesets[] = {"UTF-8",  "GB18030", "GBK",        "BIG5",   "BIG5-HKSCS", "SHIFT_JIS",
+                                     "EUC-JP", "EUC-KR",  "ISO-8859-1", "KOI8-R", "ISO-2022-JP"};
 
 // Strict UTF-8: shortest forms only, no surrogates, nothing beyond U+10FFFF.
 bool IsValidUtf8(std::string_view text)
@@ -17,11 +16,11 @@ bool IsValidUtf8(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
         unsigned char c = byte(i);
-        std::size_t nLength = c < 0x80 ? 1
-            : c >= 0xC2 && c <= 0xDF   ? 2
-            : c >= 0xE0 && c <= 0xEF   ? 3
-            : c >= 0xF0 && c <= 0xF4   ? 4
-                                       : 0;
+        std::size_t nLength = c < 0x80                 ? 1
+                              : c >= 0xC2 && c <= 0xDF ? 2
+                              : c >= 0xE0 && c <= 0xEF ? 3
+                              : c >= 0xF0 && c <= 0xF4 ? 4
+                                                       : 0;
         if (nLength == 0 || i + nLength > text.size())
             return false;
         std::uint32_t nCode = nLength == 1 ? c : c & (0x7F >> nLength);

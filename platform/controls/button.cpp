@@ -12,9 +12,9 @@ namespace {
 
 struct CButtonState : CWindowExtra {
     bool bTracking = false; // the left button went down on us and we hold the capture
-    bool bPressed = false;  // shown pressed
-    bool bSpace = false;    // the space key is down on us
-    bool bHot = false;      // the pointer is over us
+    bool bPressed = false; // shown pressed
+    bool bSpace = false; // the space key is down on us
+    bool bHot = false; // the pointer is over us
     WPARAM nCheck = BST_UNCHECKED;
     CFontSlot font;
 };
@@ -47,7 +47,8 @@ void Clicked(HWND hWnd)
         if (CWnd* pParent = pWnd->GetParent()) {
             for (CWnd* pSibling = pParent->GetNextDlgGroupItem(pWnd); pSibling && pSibling != pWnd;
                  pSibling = pParent->GetNextDlgGroupItem(pSibling))
-                if ((pSibling->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON && GetClassName(pSibling->m_hWnd) == GetClassName(hWnd))
+                if ((pSibling->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+                    GetClassName(pSibling->m_hWnd) == GetClassName(hWnd))
                     pSibling->SendMessage(BM_SETCHECK, BST_UNCHECKED);
         }
         pWnd->SendMessage(BM_SETCHECK, BST_CHECKED);
@@ -106,7 +107,10 @@ void DrawIndicatorButton(CWnd* pWnd, const CButtonState& state, CDC& dc, const C
     const CRect rcBox(rc.left, nTop, rc.left + kIndicatorSize, nTop + kIndicatorSize);
     const bool bChecked = state.nCheck != BST_UNCHECKED;
     const bool bEnabled = pWnd->IsWindowEnabled() != FALSE;
-    const COLORREF clrFill = !bEnabled ? kButtonDisabled : bChecked ? kAccent : state.bPressed ? kButtonPressed : RGB(255, 255, 255);
+    const COLORREF clrFill = !bEnabled        ? kButtonDisabled
+                             : bChecked       ? kAccent
+                             : state.bPressed ? kButtonPressed
+                                              : RGB(255, 255, 255);
     if (bRadio) {
         FillCircle(dc, rcBox, clrFill);
         FrameCircle(dc, rcBox, bChecked && bEnabled ? kAccent : kBorder);
@@ -140,8 +144,8 @@ void Paint(HWND hWnd, const CButtonState& state)
     // The parent decides what shows around the rounded corners and beside a check box.
     HBRUSH hBackground = GetSysColorBrush(COLOR_BTNFACE);
     if (HWND hParent = ParentOf(hWnd))
-        if (auto hAnswer = reinterpret_cast<HBRUSH>(::SendMessage(hParent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(&dc),
-                                                                     reinterpret_cast<LPARAM>(hWnd))))
+        if (auto hAnswer = reinterpret_cast<HBRUSH>(
+                ::SendMessage(hParent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(hWnd))))
             hBackground = hAnswer;
     if (!IsWindow(hWnd))
         return;
@@ -293,7 +297,7 @@ BOOL CButton::Create(const std::string& strCaption, DWORD dwStyle, const RECT& r
     return CreateEx(0, WC_BUTTON, strCaption, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
-void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+void CButton::DrawItem(LPDRAWITEMSTRUCT) { }
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {

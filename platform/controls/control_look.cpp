@@ -13,7 +13,7 @@ namespace {
 // A cairo context on the DC for the length of one shape.
 class CShape {
 public:
-    explicit CShape(CDC& dc) : m_pContext(dc.GetState()->CreateContext()) {}
+    explicit CShape(CDC& dc) : m_pContext(dc.GetState()->CreateContext()) { }
     ~CShape()
     {
         if (m_pContext)

@@ -35,7 +35,8 @@ LRESULT NotifyCommand(HWND hWnd, UINT nCode)
     const CWindowRecord* pRecord = CWindowSystem::Get().Find(hWnd);
     if (!pRecord || !pRecord->IsChild())
         return 0;
-    return ::SendMessage(pRecord->hParent, WM_COMMAND, MAKEWPARAM(static_cast<int>(pRecord->nID), static_cast<int>(nCode)),
+    return ::SendMessage(pRecord->hParent, WM_COMMAND,
+                         MAKEWPARAM(static_cast<int>(pRecord->nID), static_cast<int>(nCode)),
                          reinterpret_cast<LPARAM>(hWnd));
 }
 

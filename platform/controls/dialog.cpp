@@ -6,11 +6,11 @@
 #include <map>
 #include <mutex>
 
-#include "platform/window/app.h"
 #include "platform/controls/control_support.h"
+#include "platform/controls/standard_classes.h"
+#include "platform/window/app.h"
 #include "platform/window/host.h"
 #include "platform/window/message_loop.h"
-#include "platform/controls/standard_classes.h"
 
 namespace velk::platform {
 
@@ -54,7 +54,8 @@ LRESULT DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: return TRUE;
     case WM_CLOSE: {
         CWnd* pCancel = CWnd::FromHandle(hWnd)->GetDlgItem(IDCANCEL);
-        ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(pCancel ? pCancel->m_hWnd : nullptr));
+        ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(pCancel ? pCancel->m_hWnd : nullptr));
         return 0;
     }
     case WM_ERASEBKGND: return EraseBackground(hWnd, reinterpret_cast<CDC*>(wParam));
@@ -77,12 +78,11 @@ BOOL RegisterDialogTemplate(UINT nIDTemplate, const CDialogTemplate& dialogTempl
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) { }
 
 CDialog::CDialog(const CDialogTemplate& dialogTemplate, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd), m_template(dialogTemplate)
-{
-}
+{ }
 
 std::optional<CDialogTemplate> CDialog::FindTemplate() const
 {
@@ -158,8 +158,8 @@ bool CDialog::CreateFromTemplate(const CDialogTemplate& dialogTemplate, CWnd* pO
         MapDialogRect(&rcOrigin);
         rc.OffsetRect(rcOrigin.left, rcOrigin.top);
     }
-    if (!CreateEx(dialogTemplate.dwExStyle, WC_DIALOG, dialogTemplate.strTitle, dialogTemplate.dwStyle & ~(WS_VISIBLE | WS_CHILD),
-                  rc, pOwner, 0))
+    if (!CreateEx(dialogTemplate.dwExStyle, WC_DIALOG, dialogTemplate.strTitle,
+                  dialogTemplate.dwStyle & ~(WS_VISIBLE | WS_CHILD), rc, pOwner, 0))
         return false;
     const HWND hWnd = m_hWnd;
     if (dialogTemplate.dwStyle & DS_SETFONT)
@@ -170,7 +170,8 @@ bool CDialog::CreateFromTemplate(const CDialogTemplate& dialogTemplate, CWnd* pO
         // The first control that takes the focus by Tab gets it, else the dialog itself.
         CWnd* pFocus = nullptr;
         for (CWnd* pChild = GetWindow(GW_CHILD); pChild && !pFocus; pChild = pChild->GetWindow(GW_HWNDNEXT))
-            if ((pChild->GetStyle() & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE) && pChild->IsWindowEnabled())
+            if ((pChild->GetStyle() & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE) &&
+                pChild->IsWindowEnabled())
                 pFocus = pChild;
         (pFocus ? pFocus : this)->SetFocus();
     }
@@ -186,7 +187,8 @@ void CDialog::Place(const CDialogTemplate& dialogTemplate, POINT ptBeforeInit)
     CRect rc;
     GetWindowRect(&rc);
     // A dialog that moved itself while it was set up stays where it went.
-    if (rc.TopLeft() != CPoint(ptBeforeInit) || (dialogTemplate.x != CW_USEDEFAULT && !(dialogTemplate.dwStyle & DS_CENTER)))
+    if (rc.TopLeft() != CPoint(ptBeforeInit) ||
+        (dialogTemplate.x != CW_USEDEFAULT && !(dialogTemplate.dwStyle & DS_CENTER)))
         return;
     CRect rcAround;
     CWnd* pOwner = GetWindow(GW_OWNER);
@@ -224,7 +226,8 @@ void CDialog::SendCommand(int nID)
     CWnd* pControl = GetDlgItem(nID);
     if (pControl && !pControl->IsWindowEnabled())
         return;
-    SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(pControl ? pControl->m_hWnd : nullptr));
+    SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                reinterpret_cast<LPARAM>(pControl ? pControl->m_hWnd : nullptr));
 }
 
 std::vector<CWnd*> CDialog::TabOrder()
@@ -282,9 +285,9 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg)
         return TRUE;
     if (pMsg->message != WM_KEYDOWN || !bDialogKey)
         return FALSE;
-    const LRESULT nCode = pMsg->hwnd != m_hWnd ? ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam,
-                                                               reinterpret_cast<LPARAM>(pMsg))
-                                               : 0;
+    const LRESULT nCode = pMsg->hwnd != m_hWnd
+                              ? ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg))
+                              : 0;
     if (nCode & DLGC_WANTALLKEYS)
         return FALSE;
     if (pMsg->wParam == VK_ESCAPE) {
@@ -294,7 +297,8 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg)
     int nID = IDOK;
     if (nCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
         nID = CWnd::FromHandle(pMsg->hwnd)->GetDlgCtrlID();
-    } else if (const LRESULT nDefault = SendMessage(DM_GETDEFID); HIWORD(static_cast<std::uintptr_t>(nDefault)) == DC_HASDEFID) {
+    } else if (const LRESULT nDefault = SendMessage(DM_GETDEFID);
+               HIWORD(static_cast<std::uintptr_t>(nDefault)) == DC_HASDEFID) {
         nID = LOWORD(static_cast<std::uintptr_t>(nDefault));
     }
     SendCommand(nID);

@@ -79,8 +79,8 @@ LRESULT Layout(HWND hWnd, const CHeaderState& state, HDLAYOUT* pLayout)
         return FALSE;
     RECT& rc = *pLayout->prc;
     const int nHeight = std::min(NaturalHeight(hWnd, state), std::max(rc.bottom - rc.top, 0));
-    *pLayout->pwpos = WINDOWPOS{hWnd, nullptr, rc.left, rc.top, std::max(rc.right - rc.left, 0), nHeight,
-                                SWP_NOZORDER | SWP_NOACTIVATE};
+    *pLayout->pwpos = WINDOWPOS{
+        hWnd, nullptr, rc.left, rc.top, std::max(rc.right - rc.left, 0), nHeight, SWP_NOZORDER | SWP_NOACTIVATE};
     rc.top += nHeight;
     return TRUE;
 }
@@ -107,7 +107,8 @@ void Paint(HWND hWnd, const CHeaderState& state)
         rcText.bottom -= 1;
         const int nAlign = state.items[i].nFormat & HDF_JUSTIFYMASK;
         const UINT nFormat = nAlign == HDF_CENTER ? DT_CENTER : nAlign == HDF_RIGHT ? DT_RIGHT : DT_LEFT;
-        dc.DrawText(state.items[i].strText, &rcText, nFormat | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc.DrawText(state.items[i].strText, &rcText,
+                    nFormat | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 }
 
@@ -183,7 +184,9 @@ int CHeaderCtrl::GetItemCount() const { return static_cast<int>(SendMessage(HDM_
 
 int CHeaderCtrl::InsertItem(int nPos, HDITEM* phdi)
 {
-    return nPos < 0 ? -1 : static_cast<int>(SendMessage(HDM_INSERTITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(phdi)));
+    return nPos < 0 ? -1
+                    : static_cast<int>(
+                          SendMessage(HDM_INSERTITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(phdi)));
 }
 
 BOOL CHeaderCtrl::DeleteItem(int nPos)
@@ -193,17 +196,23 @@ BOOL CHeaderCtrl::DeleteItem(int nPos)
 
 BOOL CHeaderCtrl::GetItem(int nPos, HDITEM* pHeaderItem) const
 {
-    return nPos >= 0 && SendMessage(HDM_GETITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(pHeaderItem)) ? TRUE : FALSE;
+    return nPos >= 0 && SendMessage(HDM_GETITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(pHeaderItem))
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CHeaderCtrl::SetItem(int nPos, HDITEM* pHeaderItem)
 {
-    return nPos >= 0 && SendMessage(HDM_SETITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(pHeaderItem)) ? TRUE : FALSE;
+    return nPos >= 0 && SendMessage(HDM_SETITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(pHeaderItem))
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const
 {
-    return nIndex >= 0 && SendMessage(HDM_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect)) ? TRUE : FALSE;
+    return nIndex >= 0 && SendMessage(HDM_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect))
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CHeaderCtrl::Layout(HDLAYOUT* pHeaderLayout)

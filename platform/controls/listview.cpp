@@ -89,7 +89,10 @@ int CListCtrl::InsertItem(int nItem, const std::string& strItem)
     return InsertItem(&item);
 }
 
-int CListCtrl::InsertItem(const LVITEM* pItem) { return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, Param(pItem))); }
+int CListCtrl::InsertItem(const LVITEM* pItem)
+{
+    return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, Param(pItem)));
+}
 
 BOOL CListCtrl::SetItem(const LVITEM* pItem) { return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, Param(pItem))); }
 
@@ -117,7 +120,8 @@ std::string CListCtrl::GetItemText(int nItem, int nSubItem) const
         item.iSubItem = nSubItem;
         item.pszText = strText.data();
         item.cchTextMax = static_cast<int>(nSize);
-        const auto nCopied = static_cast<std::size_t>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(nItem), Param(&item)));
+        const auto nCopied =
+            static_cast<std::size_t>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(nItem), Param(&item)));
         if (nCopied + 4 < nSize || nSize >= (1u << 20)) {
             strText.resize(std::min(nCopied, nSize));
             return strText;
@@ -156,7 +160,8 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
     LVITEM item;
     item.state = nState;
     item.stateMask = nMask;
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(static_cast<INT_PTR>(nItem)), Param(&item)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(static_cast<INT_PTR>(nItem)), Param(&item)));
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
@@ -193,11 +198,17 @@ int CListCtrl::SetSelectionMark(int nIndex) { return static_cast<int>(SendMessag
 
 COLORREF CListCtrl::GetTextColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTCOLOR)); }
 
-BOOL CListCtrl::SetTextColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
+BOOL CListCtrl::SetTextColor(COLORREF cr)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr)));
+}
 
 COLORREF CListCtrl::GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }
 
-BOOL CListCtrl::SetBkColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
+BOOL CListCtrl::SetBkColor(COLORREF cr)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr)));
+}
 
 COLORREF CListCtrl::GetTextBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTBKCOLOR)); }
 
@@ -247,4 +258,7 @@ int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GET
 
 int CListCtrl::GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
 
-BOOL CListCtrl::Scroll(CSize size) { return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy)); }
+BOOL CListCtrl::Scroll(CSize size)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy));
+}

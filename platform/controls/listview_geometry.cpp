@@ -11,7 +11,7 @@ constexpr int kRowPadding = 7;
 
 } // namespace
 
-CListViewState::CListViewState() : crText(GetSysColor(COLOR_WINDOWTEXT)), crBk(GetSysColor(COLOR_WINDOW)) {}
+CListViewState::CListViewState() : crText(GetSysColor(COLOR_WINDOWTEXT)), crBk(GetSysColor(COLOR_WINDOW)) { }
 
 CListViewState& ListStateOf(HWND hWnd) { return StateOf<CListViewState>(hWnd); }
 

@@ -11,7 +11,10 @@ namespace {
 constexpr int kDefaultColumnWidth = 100;
 
 bool ValidItem(const CListViewState& state, WPARAM nItem) { return nItem < state.items.size(); }
-bool ValidItem(const CListViewState& state, int nItem) { return nItem >= 0 && ValidItem(state, static_cast<WPARAM>(nItem)); }
+bool ValidItem(const CListViewState& state, int nItem)
+{
+    return nItem >= 0 && ValidItem(state, static_cast<WPARAM>(nItem));
+}
 
 void Changed(HWND hWnd, CListViewState& state)
 {
@@ -241,11 +244,14 @@ LRESULT OnState(HWND hWnd, CListViewState& state, UINT message, WPARAM wParam, L
     case LVM_GETITEMSTATE:
         if (!ValidItem(state, wParam))
             return 0;
-        return static_cast<LRESULT>((state.items[wParam].nState | (static_cast<int>(wParam) == state.nFocus ? LVIS_FOCUSED : 0)) &
-                                    static_cast<UINT>(lParam));
-    case LVM_GETNEXTITEM: return NextItem(state, static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(lParam));
+        return static_cast<LRESULT>(
+            (state.items[wParam].nState | (static_cast<int>(wParam) == state.nFocus ? LVIS_FOCUSED : 0)) &
+            static_cast<UINT>(lParam));
+    case LVM_GETNEXTITEM:
+        return NextItem(state, static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(lParam));
     case LVM_GETSELECTEDCOUNT:
-        return std::count_if(state.items.begin(), state.items.end(), [](const CListItem& item) { return item.nState & LVIS_SELECTED; });
+        return std::count_if(state.items.begin(), state.items.end(),
+                             [](const CListItem& item) { return item.nState & LVIS_SELECTED; });
     case LVM_GETSELECTIONMARK: return state.nMark;
     case LVM_SETSELECTIONMARK: return std::exchange(state.nMark, static_cast<int>(lParam));
     default: return 0;
@@ -279,7 +285,8 @@ LRESULT OnGeometry(HWND hWnd, CListViewState& state, UINT message, WPARAM wParam
     }
     case LVM_GETSUBITEMRECT: {
         auto* pRect = reinterpret_cast<RECT*>(lParam);
-        if (!pRect || !ValidItem(state, wParam) || pRect->top < 0 || pRect->top >= static_cast<int>(state.columns.size()))
+        if (!pRect || !ValidItem(state, wParam) || pRect->top < 0 ||
+            pRect->top >= static_cast<int>(state.columns.size()))
             return FALSE;
         *pRect = SubItemRect(hWnd, state, static_cast<int>(wParam), pRect->top);
         return TRUE;
@@ -293,15 +300,18 @@ LRESULT OnGeometry(HWND hWnd, CListViewState& state, UINT message, WPARAM wParam
         pInfo->iItem = HitItem(hWnd, state, pInfo->pt, &nColumn);
         pInfo->iSubItem = nColumn >= 0 ? state.columns[static_cast<std::size_t>(nColumn)].nSubItem : 0;
         const CRect rcArea = RowsArea(hWnd, state);
-        pInfo->flags = pInfo->iItem >= 0 ? LVHT_ONITEMLABEL
+        pInfo->flags = pInfo->iItem >= 0                 ? LVHT_ONITEMLABEL
                        : nColumn < 0 && pInfo->pt.x >= 0 ? LVHT_TORIGHT
-                       : pInfo->pt.y >= rcArea.top ? LVHT_NOWHERE | LVHT_BELOW : LVHT_NOWHERE;
+                       : pInfo->pt.y >= rcArea.top       ? LVHT_NOWHERE | LVHT_BELOW
+                                                         : LVHT_NOWHERE;
         return pInfo->iItem;
     }
     case LVM_ENSUREVISIBLE: EnsureItemVisible(hWnd, state, static_cast<int>(wParam), lParam != 0); return TRUE;
     case LVM_GETTOPINDEX: return state.nTopIndex;
     case LVM_GETCOUNTPERPAGE: return RowsPerPage(hWnd, state);
-    case LVM_SCROLL: ScrollListTo(hWnd, state, state.nTopIndex + static_cast<int>(lParam) / RowHeight(hWnd, state)); return TRUE;
+    case LVM_SCROLL:
+        ScrollListTo(hWnd, state, state.nTopIndex + static_cast<int>(lParam) / RowHeight(hWnd, state));
+        return TRUE;
     default: return 0;
     }
 }

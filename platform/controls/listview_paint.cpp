@@ -67,7 +67,8 @@ void DrawItem(HWND hWnd, CDC& dc, CListViewState& state, int nItem, bool bNotify
     const UINT nItemState = (bSelected ? CDIS_SELECTED : 0) | (nItem == state.nFocus ? CDIS_FOCUS : 0);
     LRESULT nItemAnswer = CDRF_DODEFAULT;
     if (bNotifyItems) {
-        nItemAnswer = CustomDraw(hWnd, dc, CDDS_ITEMPREPAINT, rcRow, nItem, 0, nItemState, clrText, clrTextBk, item.lParam);
+        nItemAnswer =
+            CustomDraw(hWnd, dc, CDDS_ITEMPREPAINT, rcRow, nItem, 0, nItemState, clrText, clrTextBk, item.lParam);
         if ((nItemAnswer & CDRF_SKIPDEFAULT) || !IsWindow(hWnd))
             return;
     }
@@ -80,8 +81,9 @@ void DrawItem(HWND hWnd, CDC& dc, CListViewState& state, int nItem, bool bNotify
         if (bSelected && (bFullRow || c == 0))
             clrCellBk = clrSelection;
         if (nItemAnswer & CDRF_NOTIFYSUBITEMDRAW) {
-            const LRESULT nCellAnswer = CustomDraw(hWnd, dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, rcCell, nItem,
-                                                   static_cast<int>(c), nItemState, clrCellText, clrCellBk, item.lParam);
+            const LRESULT nCellAnswer =
+                CustomDraw(hWnd, dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, rcCell, nItem, static_cast<int>(c), nItemState,
+                           clrCellText, clrCellBk, item.lParam);
             if (!IsWindow(hWnd) || c >= state.columns.size())
                 return;
             if (nCellAnswer & CDRF_SKIPDEFAULT)
@@ -96,7 +98,8 @@ void DrawItem(HWND hWnd, CDC& dc, CListViewState& state, int nItem, bool bNotify
 // On the focused row, or around the rows area while no row has the focus, once the keyboard is in use.
 void DrawFocusMark(HWND hWnd, CDC& dc, CListViewState& state)
 {
-    if (!CWnd::GetFocus() || CWnd::GetFocus()->m_hWnd != hWnd || ::SendMessage(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+    if (!CWnd::GetFocus() || CWnd::GetFocus()->m_hWnd != hWnd ||
+        ::SendMessage(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
         return;
     const CRect rcArea = RowsArea(hWnd, state);
     CRect rcMark = rcArea;

@@ -16,8 +16,9 @@ constexpr int kWheelRows = 3;
 void OnCreate(HWND hWnd, CListViewState& state)
 {
     const DWORD dwStyle = CWnd::FromHandle(hWnd)->GetStyle();
-    const DWORD dwHeaderStyle = WS_CHILD | WS_VISIBLE | HDS_HORZ |
-                                ((dwStyle & LVS_NOCOLUMNHEADER) || (dwStyle & LVS_TYPEMASK) != LVS_REPORT ? HDS_HIDDEN : 0);
+    const DWORD dwHeaderStyle =
+        WS_CHILD | WS_VISIBLE | HDS_HORZ |
+        ((dwStyle & LVS_NOCOLUMNHEADER) || (dwStyle & LVS_TYPEMASK) != LVS_REPORT ? HDS_HIDDEN : 0);
     state.hHeader = ::CreateWindowEx(0, WC_HEADER, "", dwHeaderStyle, 0, 0, 0, 0, hWnd, 0);
     LayoutList(hWnd, state);
 }
@@ -104,13 +105,15 @@ LRESULT OnButton(HWND hWnd, CListViewState& state, UINT message, WPARAM wParam, 
         if (state.bClickPending) {
             state.bClickPending = false;
             ReleaseCapture();
-            Notify(hWnd, NM_CLICK, state.nPressedItem, state.nPressedSubItem, state.ptPressed, static_cast<UINT>(wParam));
+            Notify(hWnd, NM_CLICK, state.nPressedItem, state.nPressedSubItem, state.ptPressed,
+                   static_cast<UINT>(wParam));
         }
         return 0;
     case WM_RBUTTONUP:
         if (state.bRightPending) {
             state.bRightPending = false;
-            Notify(hWnd, NM_RCLICK, state.nPressedItem, state.nPressedSubItem, state.ptPressed, static_cast<UINT>(wParam));
+            Notify(hWnd, NM_RCLICK, state.nPressedItem, state.nPressedSubItem, state.ptPressed,
+                   static_cast<UINT>(wParam));
         }
         return 0;
     default: return 0;

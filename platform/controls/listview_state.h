@@ -19,7 +19,7 @@ struct CListColumn {
 
 struct CListItem {
     std::vector<std::string> texts; // by sub-item
-    UINT nState = 0;                // LVIS_SELECTED (the focus is kept apart)
+    UINT nState = 0; // LVIS_SELECTED (the focus is kept apart)
     LPARAM lParam = 0;
 };
 
@@ -36,8 +36,8 @@ struct CListViewState : CWindowExtra {
     int nRowHeight = 0; // 0: measure again
     HWND hHeader = nullptr;
     HWND hScrollBar = nullptr;
-    int nRowsTop = 0;   // client y where the rows begin, below the header
-    int nTopIndex = 0;  // the first row shown
+    int nRowsTop = 0; // client y where the rows begin, below the header
+    int nTopIndex = 0; // the first row shown
     int nFocus = -1;
     int nAnchor = -1;
     int nMark = -1;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/window/app.h"
 #include "platform/controls/button.h"
 #include "platform/controls/control_look.h"
 #include "platform/controls/dialog.h"
+#include "platform/window/app.h"
 #include "platform/window/host.h"
 
 namespace {
@@ -26,8 +26,7 @@ class CMessageBoxDlg : public CDialog {
 public:
     CMessageBoxDlg(const std::string& strText, const std::string& strCaption, UINT nType, CWnd* pOwner)
         : CDialog(MakeTemplate(strCaption), pOwner), m_strText(strText), m_nType(nType)
-    {
-    }
+    { }
 
     BOOL OnInitDialog() override
     {
@@ -73,15 +72,18 @@ private:
         const int nHeight = kMargin + nBody + kMargin + kButtonHeight + kMargin;
         CRect rcWindow;
         GetWindowRect(&rcWindow);
-        MoveWindow(rcWindow.left, rcWindow.top, nWidth + (rcWindow.Width() - ClientWidth()), nHeight + (rcWindow.Height() - ClientHeight()));
+        MoveWindow(rcWindow.left, rcWindow.top, nWidth + (rcWindow.Width() - ClientWidth()),
+                   nHeight + (rcWindow.Height() - ClientHeight()));
         int nRight = nWidth - kMargin;
         if (HasCancel()) {
             m_cancel.Create("Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                            CRect(nRight - kButtonWidth, nHeight - kMargin - kButtonHeight, nRight, nHeight - kMargin), this, IDCANCEL);
+                            CRect(nRight - kButtonWidth, nHeight - kMargin - kButtonHeight, nRight, nHeight - kMargin),
+                            this, IDCANCEL);
             nRight -= kButtonWidth + kButtonGap;
         }
         m_ok.Create("OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                    CRect(nRight - kButtonWidth, nHeight - kMargin - kButtonHeight, nRight, nHeight - kMargin), this, IDOK);
+                    CRect(nRight - kButtonWidth, nHeight - kMargin - kButtonHeight, nRight, nHeight - kMargin), this,
+                    IDOK);
         // The OK button comes first among the controls, so the run gives it the focus.
         m_ok.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
@@ -142,5 +144,6 @@ int AfxMessageBox(const std::string& strText, UINT nType)
         nType |= MB_ICONEXCLAMATION;
     CWinApp* pApp = AfxGetApp();
     CWnd* pOwner = AfxGetMainWnd();
-    return MessageBox(pOwner ? pOwner->GetSafeHwnd() : nullptr, strText, pApp ? pApp->m_strAppName : std::string(), nType);
+    return MessageBox(pOwner ? pOwner->GetSafeHwnd() : nullptr, strText, pApp ? pApp->m_strAppName : std::string(),
+                      nType);
 }

@@ -32,7 +32,8 @@ bool IsVertical(HWND hWnd) { return (CWnd::FromHandle(hWnd)->GetStyle() & SBS_VE
 
 int Limit(const CScrollState& state)
 {
-    const long long nLimit = static_cast<long long>(state.nMax) - std::max<long long>(static_cast<long long>(state.nPage) - 1, 0);
+    const long long nLimit =
+        static_cast<long long>(state.nMax) - std::max<long long>(static_cast<long long>(state.nPage) - 1, 0);
     return static_cast<int>(std::max<long long>(nLimit, state.nMin));
 }
 
@@ -61,11 +62,13 @@ CGeometry Measure(HWND hWnd, const CScrollState& state, int nPos)
     if (state.nPage == 0 || nRange <= static_cast<long long>(state.nPage) || geometry.nTrackLength == 0)
         return geometry;
     const long long nLength = geometry.nTrackLength * static_cast<long long>(state.nPage) / nRange;
-    geometry.nThumbLength = static_cast<int>(std::clamp<long long>(nLength, std::min(kMinThumb, geometry.nTrackLength), geometry.nTrackLength));
+    geometry.nThumbLength = static_cast<int>(
+        std::clamp<long long>(nLength, std::min(kMinThumb, geometry.nTrackLength), geometry.nTrackLength));
     const long long nSpan = static_cast<long long>(Limit(state)) - state.nMin;
     const int nFree = geometry.nTrackLength - geometry.nThumbLength;
-    geometry.nThumbStart = geometry.nTrackStart +
-                           static_cast<int>(nSpan > 0 ? nFree * (static_cast<long long>(nPos) - state.nMin) / nSpan : 0);
+    geometry.nThumbStart =
+        geometry.nTrackStart +
+        static_cast<int>(nSpan > 0 ? nFree * (static_cast<long long>(nPos) - state.nMin) / nSpan : 0);
     return geometry;
 }
 
@@ -98,9 +101,10 @@ void Paint(HWND hWnd, const CScrollState& state)
     const CGeometry geometry = Measure(hWnd, state, state.bDragging ? state.nTrackPos : state.nPos);
     if (geometry.nThumbLength == 0 || !pWnd->IsWindowEnabled())
         return;
-    CRect rcThumb = IsVertical(hWnd)
-        ? CRect(kThumbInset, geometry.nThumbStart, rc.right - kThumbInset, geometry.nThumbStart + geometry.nThumbLength)
-        : CRect(geometry.nThumbStart, kThumbInset, geometry.nThumbStart + geometry.nThumbLength, rc.bottom - kThumbInset);
+    CRect rcThumb = IsVertical(hWnd) ? CRect(kThumbInset, geometry.nThumbStart, rc.right - kThumbInset,
+                                             geometry.nThumbStart + geometry.nThumbLength)
+                                     : CRect(geometry.nThumbStart, kThumbInset,
+                                             geometry.nThumbStart + geometry.nThumbLength, rc.bottom - kThumbInset);
     const COLORREF clr = state.bDragging ? kThumbActive : state.bHot ? kThumbHot : kThumb;
     const double dRadius = (IsVertical(hWnd) ? rcThumb.Width() : rcThumb.Height()) / 2.0;
     FillRoundRect(dc, rcThumb, dRadius, clr, clr);

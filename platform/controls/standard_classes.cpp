@@ -2,11 +2,11 @@
 #include "platform/controls/standard_classes.h"
 
 #include "platform/controls/button.h"
-#include "platform/draw/gdi.h"
 #include "platform/controls/header.h"
 #include "platform/controls/listview.h"
-#include "platform/window/messages.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/draw/gdi.h"
+#include "platform/window/messages.h"
 
 #include <mutex>
 

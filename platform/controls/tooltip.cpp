@@ -27,7 +27,7 @@ struct CTool {
 struct CToolTipState : CWindowExtra {
     std::vector<CTool> tools;
     bool bActive = true;
-    int nCurrent = -1;       // the tool under the pointer
+    int nCurrent = -1; // the tool under the pointer
     bool bShown = false;
     bool bSuppressed = false; // clicked: no tip until the pointer leaves the tool
     UINT nInitial = 500;
@@ -194,7 +194,8 @@ LRESULT OnToolMessage(HWND hWnd, CToolTipState& state, UINT message, WPARAM wPar
         }
         const CTool tool = state.tools[static_cast<std::size_t>(nTool)];
         state.tools.erase(state.tools.begin() + nTool);
-        if (std::none_of(state.tools.begin(), state.tools.end(), [&](const CTool& t) { return t.Window() == tool.Window(); }))
+        if (std::none_of(state.tools.begin(), state.tools.end(),
+                         [&](const CTool& t) { return t.Window() == tool.Window(); }))
             CWindowSystem::Get().UnwatchMouse(tool.Window(), hWnd);
         return 0;
     }

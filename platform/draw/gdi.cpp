@@ -108,7 +108,7 @@ cairo_t* CDC::CState::CreateContext() const
     return pContext;
 }
 
-CDC::CDC() : m_pState(std::make_unique<CState>()) {}
+CDC::CDC() : m_pState(std::make_unique<CState>()) { }
 CDC::~CDC() = default;
 
 BOOL CDC::CreateCompatibleDC(CDC*)
@@ -318,7 +318,8 @@ int CDC::DrawText(const std::string& strText, LPRECT lpRect, UINT nFormat)
     if (!pContext)
         return static_cast<int>(std::ceil(box.height));
     if (!(nFormat & DT_NOCLIP)) {
-        cairo_rectangle(pContext, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top);
+        cairo_rectangle(pContext, lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                        lpRect->bottom - lpRect->top);
         cairo_clip(pContext);
     }
     if (m_pState->nBkMode == OPAQUE) {

@@ -87,7 +87,7 @@ struct CIcon::CState {
 
 struct CDC::CState {
     cairo_surface_t* pSurface = nullptr; // referenced; null draws nothing
-    POINT ptOrigin;                      // where the DC's (0, 0) lies on the surface
+    POINT ptOrigin; // where the DC's (0, 0) lies on the surface
     std::optional<velk::gdi::CRegion> clip; // surface coordinates; none: the whole surface
     bool bMemory = false;
     CBitmap defaultBitmap;

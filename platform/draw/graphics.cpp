@@ -50,9 +50,8 @@ void SetSourceArgb(cairo_t* pContext, ARGB color)
 
 void AddArgbStop(cairo_pattern_t* pPattern, double dOffset, ARGB color)
 {
-    cairo_pattern_add_color_stop_rgba(pPattern, dOffset, ((color >> 16) & 0xFF) / 255.0,
-                                      ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                                      ((color >> 24) & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgba(pPattern, dOffset, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                                      (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
 }
 
 std::function<void(const DrawnText&)>& DrawnTextObserver()
@@ -92,7 +91,7 @@ velk::gdi::CTextSpec TextSpec(const std::string& strText, const Font& font, cons
 
 } // namespace
 
-Brush::Brush() : m_pImpl(std::make_unique<CImpl>()) {}
+Brush::Brush() : m_pImpl(std::make_unique<CImpl>()) { }
 Brush::~Brush() = default;
 
 SolidBrush::SolidBrush(ARGB color)
@@ -267,7 +266,9 @@ Status Graphics::DrawImage(const Image& image, const CRect& rcDest, int srcX, in
     // On a HiDPI target even a part drawn at its own size is enlarged on the way.
     const bool bHiDpi = velk::gdi::SurfaceScale(cairo_get_target(pContext)) > 1;
     const bool bUnscaled = rcDest.Width() == srcWidth && rcDest.Height() == srcHeight;
-    cairo_pattern_set_filter(pPattern, bHiDpi ? CAIRO_FILTER_GOOD : bUnscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(pPattern, bHiDpi      ? CAIRO_FILTER_GOOD
+                                       : bUnscaled ? CAIRO_FILTER_NEAREST
+                                                   : CAIRO_FILTER_BILINEAR);
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, 1 / dScaleX, 1 / dScaleY);
     cairo_matrix_translate(&matrix, -dLeft, -dTop);
@@ -313,8 +314,11 @@ Status Graphics::DrawString(const std::string& strText, const Font& font, const 
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         cairo_clip_extents(pContext, &x1, &y1, &x2, &y2);
         const velk::gdi::CTextBox ink = layout.Ink(layoutRect.X, layoutRect.Y);
-        DrawnTextObserver()({layout.Text(), RectF{static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width), static_cast<float>(ink.height)},
-                             RectF{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)}});
+        DrawnTextObserver()({layout.Text(),
+                             RectF{static_cast<float>(ink.x), static_cast<float>(ink.y), static_cast<float>(ink.width),
+                                   static_cast<float>(ink.height)},
+                             RectF{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+                                   static_cast<float>(y2 - y1)}});
     }
     cairo_restore(pContext);
     return Status::Ok;

@@ -23,7 +23,14 @@ enum class Status {
 enum class SmoothingMode { HighSpeed = 1, AntiAlias = 4 };
 enum class LinearGradientMode { Horizontal = 0, Vertical = 1 };
 enum class StringAlignment { Near = 0, Center = 1, Far = 2 };
-enum class StringTrimming { None = 0, Character = 1, Word = 2, EllipsisCharacter = 3, EllipsisWord = 4, EllipsisPath = 5 };
+enum class StringTrimming {
+    None = 0,
+    Character = 1,
+    Word = 2,
+    EllipsisCharacter = 3,
+    EllipsisWord = 4,
+    EllipsisPath = 5
+};
 
 struct RectF {
     float X = 0;
@@ -59,7 +66,7 @@ public:
 
 class Pen {
 public:
-    explicit Pen(ARGB color, float width = 1.0f) : m_color(color), m_width(width) {}
+    explicit Pen(ARGB color, float width = 1.0f) : m_color(color), m_width(width) { }
     ARGB GetColor() const { return m_color; }
     float GetWidth() const { return m_width; }
 

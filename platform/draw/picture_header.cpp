@@ -17,10 +17,7 @@ std::uint32_t BigEndian32(const unsigned char* p)
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-unsigned LittleEndian16(const unsigned char* p)
-{
-    return p[0] | (unsigned{p[1]} << 8);
-}
+unsigned LittleEndian16(const unsigned char* p) { return p[0] | (unsigned{p[1]} << 8); }
 
 std::uint32_t LittleEndian32(const unsigned char* p)
 {

@@ -15,7 +15,7 @@ cairo_rectangle_int_t ToCairo(const RECT& rc)
 
 } // namespace
 
-CRegion::CRegion() : m_pRegion(cairo_region_create()) {}
+CRegion::CRegion() : m_pRegion(cairo_region_create()) { }
 
 CRegion::CRegion(const RECT& rc)
 {
@@ -23,7 +23,7 @@ CRegion::CRegion(const RECT& rc)
     m_pRegion = cairo_region_create_rectangle(&r);
 }
 
-CRegion::CRegion(const CRegion& other) : m_pRegion(cairo_region_copy(other.m_pRegion)) {}
+CRegion::CRegion(const CRegion& other) : m_pRegion(cairo_region_copy(other.m_pRegion)) { }
 
 CRegion& CRegion::operator=(const CRegion& other)
 {

@@ -16,7 +16,7 @@ enum class TextTrim { None, Character, Word };
 struct CTextSpec {
     std::string strText;
     const PangoFontDescription* pFont = nullptr;
-    double dWidth = 0;  // <= 0: no width (no wrapping, no horizontal trimming)
+    double dWidth = 0; // <= 0: no width (no wrapping, no horizontal trimming)
     double dHeight = 0; // <= 0: no height limit
     int nHorizontal = 0; // 0 near, 1 centre, 2 far
     int nVertical = 0;

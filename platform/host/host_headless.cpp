@@ -332,8 +332,8 @@ void CHeadlessHost::PresentNativeWindow(HWND hWnd, const CPixelView& frame, cons
     for (const CRect& rc : damage) {
         CRect rcCopy = CRect::Intersection(rc, CRect(0, 0, nWidth, nHeight));
         for (int y = rcCopy.top; y < rcCopy.bottom; ++y) {
-            const auto* pRow = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(frame.pPixels) +
-                                                                      static_cast<std::ptrdiff_t>(y) * frame.nStride);
+            const auto* pRow = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const unsigned char*>(frame.pPixels) + static_cast<std::ptrdiff_t>(y) * frame.nStride);
             std::copy(pRow + rcCopy.left, pRow + rcCopy.right,
                       native.screen.begin() + static_cast<std::ptrdiff_t>(y) * native.rcScreen.Width() + rcCopy.left);
         }
@@ -345,7 +345,8 @@ void CHeadlessHost::AllocateScreen(CNativeWindow& native)
     // A window too large for a frame (the window system refuses those too) shows nothing.
     native.screen.clear();
     if (velk::gdi::IsAllowedSurfaceSize(native.rcScreen.Width(), native.rcScreen.Height()))
-        native.screen.assign(static_cast<std::size_t>(native.rcScreen.Width()) * static_cast<std::size_t>(native.rcScreen.Height()), 0);
+        native.screen.assign(
+            static_cast<std::size_t>(native.rcScreen.Width()) * static_cast<std::size_t>(native.rcScreen.Height()), 0);
 }
 
 bool CHeadlessHost::InShape(const CNativeWindow& native, POINT ptWindow) const
@@ -354,7 +355,8 @@ bool CHeadlessHost::InShape(const CNativeWindow& native, POINT ptWindow) const
         return false;
     if (!native.bShaped)
         return true;
-    return std::any_of(native.shape.begin(), native.shape.end(), [&](const CRect& rc) { return rc.PtInRect(ptWindow); });
+    return std::any_of(native.shape.begin(), native.shape.end(),
+                       [&](const CRect& rc) { return rc.PtInRect(ptWindow); });
 }
 
 COLORREF CHeadlessHost::GetScreenPixel(const CWnd* pWnd, POINT pt) const

@@ -87,7 +87,8 @@ public:
     void Wake() override;
 
 private:
-    void InjectMouse(HWND hTop, HostMouseKind kind, POINT ptScreen, HostMouseButton button, WPARAM nModifiers, int nDelta = 0);
+    void InjectMouse(HWND hTop, HostMouseKind kind, POINT ptScreen, HostMouseButton button, WPARAM nModifiers,
+                     int nDelta = 0);
     void PointerAt(const CWnd* pWnd, POINT pt, HWND& hTop, POINT& ptScreen) const;
     bool InShape(const CNativeWindow& native, POINT ptWindow) const;
     static void AllocateScreen(CNativeWindow& native);

@@ -3,8 +3,8 @@
 // The layer's headers come before Xlib's, whose macros (None, Status) would rename their names.
 #include "platform/controls/standard_classes.h"
 #include "platform/draw/gdi_internal.h"
-#include "platform/system/startup_token.h"
 #include "platform/draw/text_layout.h"
+#include "platform/system/startup_token.h"
 
 #include "platform/host/host_x11_impl.h"
 
@@ -18,10 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cmath>
 
 namespace {
 
@@ -153,8 +153,8 @@ bool CX11Host::CImpl::WindowManagerSupports(Atom atom) const
         int nFormat = 0;
         unsigned long nItems = 0, nAfter = 0;
         unsigned char* pData = nullptr;
-        const bool bRead = XGetWindowProperty(pDisplay, window, atoms[NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW, &type,
-                                              &nFormat, &nItems, &nAfter, &pData) == Success &&
+        const bool bRead = XGetWindowProperty(pDisplay, window, atoms[NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW,
+                                              &type, &nFormat, &nItems, &nAfter, &pData) == Success &&
                            type == XA_WINDOW && nFormat == 32 && nItems == 1;
         if (bRead)
             value = static_cast<Window>(*reinterpret_cast<unsigned long*>(pData));
@@ -172,8 +172,9 @@ bool CX11Host::CImpl::WindowManagerSupports(Atom atom) const
     unsigned long nItems = 0, nAfter = 0;
     unsigned char* pData = nullptr;
     bool bFound = false;
-    if (XGetWindowProperty(pDisplay, root, atoms[NET_SUPPORTED], 0, 4096, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter,
-                           &pData) == Success && type == XA_ATOM && nFormat == 32) {
+    if (XGetWindowProperty(pDisplay, root, atoms[NET_SUPPORTED], 0, 4096, False, XA_ATOM, &type, &nFormat, &nItems,
+                           &nAfter, &pData) == Success &&
+        type == XA_ATOM && nFormat == 32) {
         const auto* pAtoms = reinterpret_cast<const unsigned long*>(pData);
         bFound = std::find(pAtoms, pAtoms + nItems, atom) != pAtoms + nItems;
     }
@@ -205,8 +206,8 @@ void CX11Host::CImpl::SetHints(const CNative& native, const CNativeWindowSpec& w
     if (!(wanted.dwStyle & WS_CAPTION)) {
         // flags (decorations), functions, decorations (none), input mode, status.
         const long hints[5] = {kMotifDecorations, 0, 0, 0, 0};
-        XChangeProperty(pDisplay, window, atoms[MOTIF_WM_HINTS], atoms[MOTIF_WM_HINTS], 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+        XChangeProperty(pDisplay, window, atoms[MOTIF_WM_HINTS], atoms[MOTIF_WM_HINTS], 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints), 5);
     }
     const long nPid = getpid();
     XChangeProperty(pDisplay, window, atoms[NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
@@ -216,10 +217,10 @@ void CX11Host::CImpl::SetHints(const CNative& native, const CNativeWindowSpec& w
     strClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(strClass[0])));
     XClassHint classHint{strName.data(), strClass.data()};
     XSetClassHint(pDisplay, window, &classHint);
-    const Atom type = native.bOverride ? atoms[NET_WM_WINDOW_TYPE_TOOLTIP]
-                      : (wanted.dwExStyle & WS_EX_TOOLWINDOW) ? atoms[NET_WM_WINDOW_TYPE_UTILITY]
+    const Atom type = native.bOverride                                 ? atoms[NET_WM_WINDOW_TYPE_TOOLTIP]
+                      : (wanted.dwExStyle & WS_EX_TOOLWINDOW)          ? atoms[NET_WM_WINDOW_TYPE_UTILITY]
                       : wanted.hOwner && (wanted.dwStyle & WS_CAPTION) ? atoms[NET_WM_WINDOW_TYPE_DIALOG]
-                                                                    : atoms[NET_WM_WINDOW_TYPE_NORMAL];
+                                                                       : atoms[NET_WM_WINDOW_TYPE_NORMAL];
     XChangeProperty(pDisplay, window, atoms[NET_WM_WINDOW_TYPE], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
     if (CNative* pOwner = Find(wanted.hOwner))
@@ -265,7 +266,7 @@ std::unique_ptr<CX11Host> CX11Host::Open(const char* szDisplay)
     return pHost;
 }
 
-CX11Host::CX11Host(std::unique_ptr<CImpl> pImpl) : m_pImpl(std::move(pImpl)) {}
+CX11Host::CX11Host(std::unique_ptr<CImpl> pImpl) : m_pImpl(std::move(pImpl)) { }
 
 CX11Host::~CX11Host()
 {
@@ -312,12 +313,11 @@ bool CX11Host::CreateNativeWindow(HWND hWnd, const CNativeWindowSpec& wanted)
     native.bArgb = impl.pArgbVisual != nullptr;
     attributes.colormap = native.bArgb ? impl.argbColormap : DefaultColormap(impl.pDisplay, impl.nScreen);
     const CRect rcDevice = impl.DeviceRect(wanted.rcScreen);
-    native.window = XCreateWindow(impl.pDisplay, impl.root, rcDevice.left, rcDevice.top,
-                                  static_cast<unsigned>(std::max(rcDevice.Width(), 1)),
-                                  static_cast<unsigned>(std::max(rcDevice.Height(), 1)), 0,
-                                  native.bArgb ? 32 : impl.nDepth, InputOutput,
-                                  native.bArgb ? impl.pArgbVisual : impl.pVisual, CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWColormap,
-                                  &attributes);
+    native.window = XCreateWindow(
+        impl.pDisplay, impl.root, rcDevice.left, rcDevice.top, static_cast<unsigned>(std::max(rcDevice.Width(), 1)),
+        static_cast<unsigned>(std::max(rcDevice.Height(), 1)), 0, native.bArgb ? 32 : impl.nDepth, InputOutput,
+        native.bArgb ? impl.pArgbVisual : impl.pVisual,
+        CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect | CWColormap, &attributes);
     if (!native.window)
         return false;
     // The launcher waits for the window that carries its token (startup notification).
@@ -396,7 +396,8 @@ void CX11Host::ShowNativeWindow(HWND hWnd, int nCmdShow)
         pNative->bMapped = true;
         pNative->bIconic = false;
         if (bWasIconic && !pNative->bOverride && impl.WindowManagerSupports(impl.atoms[CImpl::NET_ACTIVE_WINDOW]))
-            impl.SendToRoot(window, impl.atoms[CImpl::NET_ACTIVE_WINDOW], kSourceApplication, static_cast<long>(impl.lastTime), 0, 0, 0);
+            impl.SendToRoot(window, impl.atoms[CImpl::NET_ACTIVE_WINDOW], kSourceApplication,
+                            static_cast<long>(impl.lastTime), 0, 0, 0);
         break;
     }
     }
@@ -436,8 +437,9 @@ void CX11Host::SetNativeTitle(HWND hWnd, const std::string& strTitle)
         return;
     const std::string strText = velk::gdi::ValidUtf8(strTitle);
     for (int nAtom : {CImpl::NET_WM_NAME, CImpl::NET_WM_ICON_NAME})
-        XChangeProperty(impl.pDisplay, pNative->window, impl.atoms[nAtom], impl.atoms[CImpl::UTF8_STRING], 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(strText.data()), static_cast<int>(strText.size()));
+        XChangeProperty(impl.pDisplay, pNative->window, impl.atoms[nAtom], impl.atoms[CImpl::UTF8_STRING], 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strText.data()),
+                        static_cast<int>(strText.size()));
     // WM_NAME for older window managers and tools: Latin-1 where that suffices, compound text else.
     char* pList[1] = {const_cast<char*>(strText.c_str())};
     XTextProperty property{};
@@ -469,8 +471,9 @@ void CX11Host::SetNativeIcon(HWND hWnd, const CIconPixels& icon, bool bBig)
     if (data.empty())
         XDeleteProperty(impl.pDisplay, pNative->window, impl.atoms[CImpl::NET_WM_ICON]);
     else
-        XChangeProperty(impl.pDisplay, pNative->window, impl.atoms[CImpl::NET_WM_ICON], XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+        XChangeProperty(impl.pDisplay, pNative->window, impl.atoms[CImpl::NET_WM_ICON], XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
     XFlush(impl.pDisplay);
 }
 
@@ -497,10 +500,11 @@ void CX11Host::SetNativeShape(HWND hWnd, const std::vector<CRect>& shape, bool b
             const CRect rcClamped = CRect::Intersection(rc, CRect(SHRT_MIN, SHRT_MIN, SHRT_MAX, SHRT_MAX));
             if (!rcClamped.IsRectEmpty())
                 rects.push_back({static_cast<short>(rcClamped.left), static_cast<short>(rcClamped.top),
-                                 static_cast<unsigned short>(rcClamped.Width()), static_cast<unsigned short>(rcClamped.Height())});
+                                 static_cast<unsigned short>(rcClamped.Width()),
+                                 static_cast<unsigned short>(rcClamped.Height())});
         }
-        XShapeCombineRectangles(impl.pDisplay, pNative->window, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                                ShapeSet, Unsorted);
+        XShapeCombineRectangles(impl.pDisplay, pNative->window, ShapeBounding, 0, 0, rects.data(),
+                                static_cast<int>(rects.size()), ShapeSet, Unsorted);
     }
     XFlush(impl.pDisplay);
 }
@@ -597,13 +601,14 @@ Time CX11Host::CImpl::ServerTime(Window window)
         Window window;
         Atom atom;
     } wanted{window, atoms[VELK_TIMESTAMP]};
-    XIfEvent(pDisplay, &event,
-             [](Display*, XEvent* pEvent, XPointer pArg) -> Bool {
-                 const auto* pWanted = reinterpret_cast<const CWanted*>(pArg);
-                 return pEvent->type == PropertyNotify && pEvent->xproperty.window == pWanted->window &&
-                        pEvent->xproperty.atom == pWanted->atom;
-             },
-             reinterpret_cast<XPointer>(&wanted));
+    XIfEvent(
+        pDisplay, &event,
+        [](Display*, XEvent* pEvent, XPointer pArg) -> Bool {
+            const auto* pWanted = reinterpret_cast<const CWanted*>(pArg);
+            return pEvent->type == PropertyNotify && pEvent->xproperty.window == pWanted->window &&
+                   pEvent->xproperty.atom == pWanted->atom;
+        },
+        reinterpret_cast<XPointer>(&wanted));
     return event.xproperty.time;
 }
 
@@ -634,8 +639,8 @@ void CX11Host::CImpl::SetUrgent(CNative& native, bool bUrgent)
     hints.flags = bUrgent ? (hints.flags | XUrgencyHint) : (hints.flags & ~XUrgencyHint);
     XSetWMHints(pDisplay, native.window, &hints);
     constexpr long kStateRemove = 0, kStateAdd = 1;
-    SendToRoot(native.window, atoms[NET_WM_STATE], bUrgent ? kStateAdd : kStateRemove, static_cast<long>(atoms[NET_WM_STATE_DEMANDS_ATTENTION]),
-               0, kSourcePager, 0);
+    SendToRoot(native.window, atoms[NET_WM_STATE], bUrgent ? kStateAdd : kStateRemove,
+               static_cast<long>(atoms[NET_WM_STATE_DEMANDS_ATTENTION]), 0, kSourcePager, 0);
 }
 
 void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
@@ -663,8 +668,8 @@ void CX11Host::BeginInteractiveMove(HWND hWnd, POINT ptScreen)
     if (!(nMask & Button1Mask))
         return;
     impl.hMoving = hWnd;
-    XGrabPointer(impl.pDisplay, pNative->window, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                 kXNone, kXNone, impl.lastTime);
+    XGrabPointer(impl.pDisplay, pNative->window, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, kXNone, kXNone, impl.lastTime);
     XFlush(impl.pDisplay);
 }
 
@@ -676,7 +681,8 @@ bool CX11Host::CImpl::PendingMoveMotion(HWND hWnd, const XMotionEvent& event)
         hMovePending = nullptr;
         return false;
     }
-    if (std::abs(event.x_root - ptPressRoot.x) < kDragThreshold && std::abs(event.y_root - ptPressRoot.y) < kDragThreshold)
+    if (std::abs(event.x_root - ptPressRoot.x) < kDragThreshold &&
+        std::abs(event.y_root - ptPressRoot.y) < kDragThreshold)
         return true;
     CNative* pNative = Find(hWnd);
     hMovePending = nullptr;
@@ -737,9 +743,10 @@ void CX11Host::PresentNativeWindow(HWND hWnd, const CPixelView& frame, const std
 
 void CX11Host::CImpl::PutDirect(Window window, const CPixelView& frame, const std::vector<CRect>& rects)
 {
-    XImage* pImage = XCreateImage(pDisplay, pVisual, static_cast<unsigned>(nDepth), ZPixmap, 0,
-                                  reinterpret_cast<char*>(const_cast<std::uint32_t*>(frame.pPixels)),
-                                  static_cast<unsigned>(frame.nWidth), static_cast<unsigned>(frame.nHeight), 32, frame.nStride);
+    XImage* pImage =
+        XCreateImage(pDisplay, pVisual, static_cast<unsigned>(nDepth), ZPixmap, 0,
+                     reinterpret_cast<char*>(const_cast<std::uint32_t*>(frame.pPixels)),
+                     static_cast<unsigned>(frame.nWidth), static_cast<unsigned>(frame.nHeight), 32, frame.nStride);
     if (!pImage)
         return;
     // The frame's words are in this machine's byte order; Xlib swaps them if the server's differs.
@@ -760,7 +767,8 @@ void CX11Host::CImpl::FindArgbVisual()
     wanted.depth = 32;
     wanted.c_class = TrueColor;
     int nCount = 0;
-    XVisualInfo* pInfos = XGetVisualInfo(pDisplay, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &nCount);
+    XVisualInfo* pInfos =
+        XGetVisualInfo(pDisplay, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &nCount);
     for (int i = 0; i < nCount && !pArgbVisual; ++i)
         if (pInfos[i].red_mask == 0xFF0000 && pInfos[i].green_mask == 0xFF00 && pInfos[i].blue_mask == 0xFF)
             pArgbVisual = pInfos[i].visual;
@@ -784,8 +792,9 @@ void CX11Host::CImpl::PutWithAlpha(const CNative& native, const CPixelView& fram
         const int nWidth = rc.Width();
         pixels.assign(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(rc.Height()), 0u);
         for (int y = 0; y < rc.Height(); ++y) {
-            const auto* pRow = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(frame.pPixels) +
-                                                                      static_cast<std::ptrdiff_t>(rc.top + y) * frame.nStride);
+            const auto* pRow =
+                reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(frame.pPixels) +
+                                                       static_cast<std::ptrdiff_t>(rc.top + y) * frame.nStride);
             std::uint32_t* pOut = pixels.data() + static_cast<std::ptrdiff_t>(y) * nWidth;
             auto copySpan = [&](int xFrom, int xTo) {
                 for (int x = std::max(xFrom, rc.left); x < std::min(xTo, rc.right); ++x)
@@ -797,8 +806,9 @@ void CX11Host::CImpl::PutWithAlpha(const CNative& native, const CPixelView& fram
                 if (rc.top + y >= rcShape.top && rc.top + y < rcShape.bottom)
                     copySpan(rcShape.left, rcShape.right);
         }
-        XImage* pImage = XCreateImage(pDisplay, pArgbVisual, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
-                                      static_cast<unsigned>(nWidth), static_cast<unsigned>(rc.Height()), 32, nWidth * 4);
+        XImage* pImage =
+            XCreateImage(pDisplay, pArgbVisual, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
+                         static_cast<unsigned>(nWidth), static_cast<unsigned>(rc.Height()), 32, nWidth * 4);
         if (!pImage)
             continue;
         pImage->byte_order = nByteOrder;
@@ -827,11 +837,13 @@ void CX11Host::CImpl::PutConverted(Window window, const CPixelView& frame, const
                                       static_cast<unsigned>(rc.Width()), static_cast<unsigned>(rc.Height()), 32, 0);
         if (!pImage)
             continue;
-        pImage->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(pImage->bytes_per_line), static_cast<std::size_t>(rc.Height())));
+        pImage->data = static_cast<char*>(
+            std::calloc(static_cast<std::size_t>(pImage->bytes_per_line), static_cast<std::size_t>(rc.Height())));
         if (pImage->data) {
             for (int y = 0; y < rc.Height(); ++y) {
-                const auto* pRow = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(frame.pPixels) +
-                                                                          static_cast<std::ptrdiff_t>(rc.top + y) * frame.nStride);
+                const auto* pRow =
+                    reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(frame.pPixels) +
+                                                           static_cast<std::ptrdiff_t>(rc.top + y) * frame.nStride);
                 for (int x = 0; x < rc.Width(); ++x)
                     XPutPixel(pImage, x, y, convert(pRow[rc.left + x]));
             }
@@ -851,11 +863,12 @@ CRect CX11Host::GetWorkArea() const
     unsigned long nItems = 0, nAfter = 0;
     unsigned char* pData = nullptr;
     CRect rcWork = rcScreen;
-    if (XGetWindowProperty(impl.pDisplay, impl.root, impl.atoms[CImpl::NET_WORKAREA], 0, 4, False, XA_CARDINAL, &type, &nFormat,
-                           &nItems, &nAfter, &pData) == Success && type == XA_CARDINAL && nFormat == 32 && nItems == 4) {
+    if (XGetWindowProperty(impl.pDisplay, impl.root, impl.atoms[CImpl::NET_WORKAREA], 0, 4, False, XA_CARDINAL, &type,
+                           &nFormat, &nItems, &nAfter, &pData) == Success &&
+        type == XA_CARDINAL && nFormat == 32 && nItems == 4) {
         const auto* pValues = reinterpret_cast<const long*>(pData);
-        const CRect rc(static_cast<int>(pValues[0]), static_cast<int>(pValues[1]), static_cast<int>(pValues[0] + pValues[2]),
-                       static_cast<int>(pValues[1] + pValues[3]));
+        const CRect rc(static_cast<int>(pValues[0]), static_cast<int>(pValues[1]),
+                       static_cast<int>(pValues[0] + pValues[2]), static_cast<int>(pValues[1] + pValues[3]));
         if (!CRect::Intersection(rc, rcScreen).IsRectEmpty())
             rcWork = CRect::Intersection(rc, rcScreen);
     }

@@ -101,7 +101,8 @@ WPARAM ButtonFlag(HostMouseButton button)
 }
 
 // Device pixels of a HiDPI screen become the window system's logical ones.
-void Mouse(int nScale, HWND hWnd, HostMouseKind kind, HostMouseButton button, int x, int y, unsigned int nState, int nWheel = 0)
+void Mouse(int nScale, HWND hWnd, HostMouseKind kind, HostMouseButton button, int x, int y, unsigned int nState,
+           int nWheel = 0)
 {
     CHostMouseEvent event;
     event.kind = kind;
@@ -141,8 +142,8 @@ void CX11Host::CImpl::Wait(int nTimeoutMs)
     if (nReady <= 0)
         return;
     std::uint64_t nCount;
-    if (polled[1].revents)
-        [[maybe_unused]] ssize_t nRead = read(nWakeFd, &nCount, sizeof nCount);
+    if (polled[1].revents) [[maybe_unused]]
+        ssize_t nRead = read(nWakeFd, &nCount, sizeof nCount);
     if (polled[0].revents)
         DrainEvents();
     for (std::size_t i = 2; i < polled.size(); ++i)
@@ -158,8 +159,9 @@ void CX11Host::CImpl::Handle(XEvent& event)
         return;
     switch (event.type) {
     case kXExpose:
-        CHostEvents::Expose(hWnd, LogicalRect(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                                                    event.xexpose.y + event.xexpose.height)));
+        CHostEvents::Expose(hWnd,
+                            LogicalRect(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                              event.xexpose.y + event.xexpose.height)));
         return;
     case ConfigureNotify: {
         int x = event.xconfigure.x;
@@ -197,11 +199,13 @@ void CX11Host::CImpl::Handle(XEvent& event)
     }
     case EnterNotify:
         ReleaseStaleButtons(hWnd, event.xcrossing.state, event.xcrossing.x, event.xcrossing.y);
-        Mouse(nScale, hWnd, HostMouseKind::Move, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y, event.xcrossing.state);
+        Mouse(nScale, hWnd, HostMouseKind::Move, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y,
+              event.xcrossing.state);
         return;
     case LeaveNotify:
         if (event.xcrossing.mode == NotifyNormal && !hMoving)
-            Mouse(nScale, hWnd, HostMouseKind::Leave, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y, event.xcrossing.state);
+            Mouse(nScale, hWnd, HostMouseKind::Leave, HostMouseButton::None, event.xcrossing.x, event.xcrossing.y,
+                  event.xcrossing.state);
         return;
     case KeyPress:
     case KeyRelease: OnKey(hWnd, event.xkey); return;
@@ -227,8 +231,9 @@ void CX11Host::CImpl::OnStateChanged(HWND hWnd, CNative& native)
     int nFormat = 0;
     unsigned long nItems = 0, nAfter = 0;
     unsigned char* pData = nullptr;
-    if (XGetWindowProperty(pDisplay, native.window, atoms[WM_STATE], 0, 2, False, atoms[WM_STATE], &type, &nFormat, &nItems,
-                           &nAfter, &pData) == Success && pData && nFormat == 32 && nItems >= 1) {
+    if (XGetWindowProperty(pDisplay, native.window, atoms[WM_STATE], 0, 2, False, atoms[WM_STATE], &type, &nFormat,
+                           &nItems, &nAfter, &pData) == Success &&
+        pData && nFormat == 32 && nItems >= 1) {
         const bool bIconic = *reinterpret_cast<const long*>(pData) == IconicState;
         if (bIconic != native.bIconic) {
             native.bIconic = bIconic;
@@ -273,7 +278,8 @@ void CX11Host::CImpl::OnButton(HWND hWnd, const XButtonEvent& event)
     // window (XWayland's, a locally active client's).
     if (bPress && pNative && !pNative->bOverride)
         XSetInputFocus(pDisplay, pNative->window, RevertToParent, event.time);
-    Mouse(nScale, hWnd, bPress ? HostMouseKind::ButtonDown : HostMouseKind::ButtonUp, button, event.x, event.y, event.state);
+    Mouse(nScale, hWnd, bPress ? HostMouseKind::ButtonDown : HostMouseKind::ButtonUp, button, event.x, event.y,
+          event.state);
 }
 
 void CX11Host::CImpl::OnMotion(HWND hWnd, CNative& native, const XMotionEvent& event)

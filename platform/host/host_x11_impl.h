@@ -125,11 +125,15 @@ struct CX11Host::CImpl {
     bool bOwnTokenUsed = false;
 
     CNative* Find(HWND hWnd);
-    CRect DeviceRect(const CRect& rc) const { return {rc.left * nScale, rc.top * nScale, rc.right * nScale, rc.bottom * nScale}; }
+    CRect DeviceRect(const CRect& rc) const
+    {
+        return {rc.left * nScale, rc.top * nScale, rc.right * nScale, rc.bottom * nScale};
+    }
     // The logical pixels that a device rectangle touches.
     CRect LogicalRect(const CRect& rc) const
     {
-        return {ToLogical(rc.left, nScale), ToLogical(rc.top, nScale), -ToLogical(-rc.right, nScale), -ToLogical(-rc.bottom, nScale)};
+        return {ToLogical(rc.left, nScale), ToLogical(rc.top, nScale), -ToLogical(-rc.right, nScale),
+                -ToLogical(-rc.bottom, nScale)};
     }
     // The window being moved goes where the pointer is, keeping the point it was taken at.
     void FollowPointer(HWND hWnd, CNative& native, int xRoot, int yRoot);

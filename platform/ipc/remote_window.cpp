@@ -1,9 +1,9 @@
 // Connects to a published window's socket and exchanges one request and reply per message.
 #include "platform/ipc/remote_window.h"
 
+#include "platform/ipc/window_directory_protocol.h"
 #include "platform/system/local_socket.h"
 #include "platform/system/runtime_folder.h"
-#include "platform/ipc/window_directory_protocol.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -17,8 +17,8 @@ namespace {
 bool WaitReadable(int nFd, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining.count() < 0)
             return false;
         pollfd descriptor{nFd, POLLIN, 0};
@@ -32,16 +32,12 @@ bool WaitReadable(int nFd, std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-CRemoteWindow::~CRemoteWindow()
-{
-    Close();
-}
+CRemoteWindow::~CRemoteWindow() { Close(); }
 
 CRemoteWindow::CRemoteWindow(CRemoteWindow&& other) noexcept
     : nFd(std::exchange(other.nFd, -1)), strTitle(std::move(other.strTitle)),
       strActivationToken(std::move(other.strActivationToken))
-{
-}
+{ }
 
 CRemoteWindow& CRemoteWindow::operator=(CRemoteWindow&& other) noexcept
 {
@@ -54,10 +50,7 @@ CRemoteWindow& CRemoteWindow::operator=(CRemoteWindow&& other) noexcept
     return *this;
 }
 
-CRemoteWindow CRemoteWindow::FindWindow(std::string_view strTitle)
-{
-    return FindWindow(strTitle, GetRuntimeFolder());
-}
+CRemoteWindow CRemoteWindow::FindWindow(std::string_view strTitle) { return FindWindow(strTitle, GetRuntimeFolder()); }
 
 CRemoteWindow CRemoteWindow::FindWindow(std::string_view strTitle, const std::string& strFolder)
 {
@@ -87,8 +80,7 @@ std::optional<LRESULT> CRemoteWindow::SendMessage(UINT nMsg, WPARAM wParam, LPAR
         return std::nullopt;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string request = EncodeWindowRequest({nMsg, wParam, lParam, strTitle, strActivationToken});
-    if (send(nFd, request.data(), request.size(), MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(request.size())) {
+    if (send(nFd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
         Close();
         return std::nullopt;
     }
@@ -99,9 +91,8 @@ std::optional<LRESULT> CRemoteWindow::SendMessage(UINT nMsg, WPARAM wParam, LPAR
         if (nRead >= 0 || (errno != EAGAIN && errno != EINTR))
             break;
     }
-    std::optional<WindowReply> reply = nRead > 0
-        ? ParseWindowReply(std::string_view(buffer, static_cast<std::size_t>(nRead)))
-        : std::nullopt;
+    std::optional<WindowReply> reply =
+        nRead > 0 ? ParseWindowReply(std::string_view(buffer, static_cast<std::size_t>(nRead))) : std::nullopt;
     // A late reply after a timeout would answer the next message, so the connection goes with it.
     if (!reply || reply->nStatus != WindowReplyStatus::Handled) {
         Close();

@@ -3,9 +3,9 @@
 // lock can only be a dead owner's and is replaced without a race between two publishers.
 #include "platform/ipc/window_directory.h"
 
+#include "platform/ipc/window_directory_protocol.h"
 #include "platform/system/local_socket.h"
 #include "platform/system/runtime_folder.h"
-#include "platform/ipc/window_directory_protocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,13 +23,9 @@ constexpr int kListenBacklog = 8;
 
 } // namespace
 
-CWindowDirectory::CWindowDirectory() : CWindowDirectory(GetRuntimeFolder())
-{
-}
+CWindowDirectory::CWindowDirectory() : CWindowDirectory(GetRuntimeFolder()) { }
 
-CWindowDirectory::CWindowDirectory(std::string strFolder) : strFolder(std::move(strFolder))
-{
-}
+CWindowDirectory::CWindowDirectory(std::string strFolder) : strFolder(std::move(strFolder)) { }
 
 CWindowDirectory::~CWindowDirectory()
 {
@@ -87,8 +83,7 @@ void CWindowDirectory::Dispatch(int nFd, const PFN_WINDOW_MESSAGE& pfnHandler)
         AcceptConnections(*pEntry);
         return;
     }
-    auto it = std::find_if(connections.begin(), connections.end(),
-                           [nFd](const Connection& c) { return c.nFd == nFd; });
+    auto it = std::find_if(connections.begin(), connections.end(), [nFd](const Connection& c) { return c.nFd == nFd; });
     if (it != connections.end())
         ServeConnection(*it, pfnHandler);
 }
@@ -116,9 +111,8 @@ void CWindowDirectory::ServeConnection(Connection connection, const PFN_WINDOW_M
     ssize_t nRead = recv(connection.nFd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (nRead < 0 && (errno == EAGAIN || errno == EINTR))
         return;
-    std::optional<WindowRequest> request = nRead > 0
-        ? ParseWindowRequest(std::string_view(buffer, static_cast<std::size_t>(nRead)))
-        : std::nullopt;
+    std::optional<WindowRequest> request =
+        nRead > 0 ? ParseWindowRequest(std::string_view(buffer, static_cast<std::size_t>(nRead))) : std::nullopt;
     if (!request) {
         CloseConnection(connection.nFd);
         return;
@@ -127,8 +121,7 @@ void CWindowDirectory::ServeConnection(Connection connection, const PFN_WINDOW_M
     const Entry* pEntry = FindEntryByKey(connection.nKey);
     if (pEntry && pEntry->strTitle == request->strTitle) {
         strActivationToken = request->strActivationToken;
-        reply.nResult =
-            pfnHandler(connection.nKey, request->nMsg, request->wParam, request->lParam);
+        reply.nResult = pfnHandler(connection.nKey, request->nMsg, request->wParam, request->lParam);
         strActivationToken.clear();
         reply.nStatus = WindowReplyStatus::Handled;
     }
@@ -142,8 +135,7 @@ void CWindowDirectory::ServeConnection(Connection connection, const PFN_WINDOW_M
 
 void CWindowDirectory::CloseConnection(int nFd)
 {
-    auto it = std::find_if(connections.begin(), connections.end(),
-                           [nFd](const Connection& c) { return c.nFd == nFd; });
+    auto it = std::find_if(connections.begin(), connections.end(), [nFd](const Connection& c) { return c.nFd == nFd; });
     if (it == connections.end())
         return;
     close(nFd);
@@ -157,8 +149,7 @@ int CWindowDirectory::OpenLock(std::string_view strTitle) const
     if (nFd < 0)
         return -1;
     struct stat st { };
-    if (fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-        flock(nFd, LOCK_EX | LOCK_NB) != 0) {
+    if (fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || flock(nFd, LOCK_EX | LOCK_NB) != 0) {
         close(nFd);
         return -1;
     }
@@ -190,22 +181,19 @@ int CWindowDirectory::Listen(const std::string& strSocketPath) const
 
 CWindowDirectory::Entry* CWindowDirectory::FindEntryByListener(int nFd)
 {
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [nFd](const Entry& e) { return e.nListenFd == nFd; });
+    auto it = std::find_if(entries.begin(), entries.end(), [nFd](const Entry& e) { return e.nListenFd == nFd; });
     return it == entries.end() ? nullptr : &*it;
 }
 
 CWindowDirectory::Entry* CWindowDirectory::FindEntryByKey(WindowKey nKey)
 {
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [nKey](const Entry& e) { return e.nKey == nKey; });
+    auto it = std::find_if(entries.begin(), entries.end(), [nKey](const Entry& e) { return e.nKey == nKey; });
     return it == entries.end() ? nullptr : &*it;
 }
 
 CWindowDirectory::Connection* CWindowDirectory::FindConnection(int nFd, std::uint64_t nId)
 {
-    auto it = std::find_if(connections.begin(), connections.end(), [nFd, nId](const Connection& c) {
-        return c.nFd == nFd && c.nId == nId;
-    });
+    auto it = std::find_if(connections.begin(), connections.end(),
+                           [nFd, nId](const Connection& c) { return c.nFd == nFd && c.nId == nId; });
     return it == connections.end() ? nullptr : &*it;
 }

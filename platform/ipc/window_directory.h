@@ -20,8 +20,7 @@ public:
     // Whatever the host uses to tell its windows apart (a window pointer, a native id).
     using WindowKey = std::uintptr_t;
     // Handles one message sent from another process to a published window; its result goes back.
-    using PFN_WINDOW_MESSAGE =
-        std::function<LRESULT(WindowKey nKey, UINT nMsg, WPARAM wParam, LPARAM lParam)>;
+    using PFN_WINDOW_MESSAGE = std::function<LRESULT(WindowKey nKey, UINT nMsg, WPARAM wParam, LPARAM lParam)>;
 
     // A directory in the runtime folder (GetRuntimeFolder).
     CWindowDirectory();

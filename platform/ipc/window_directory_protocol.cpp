@@ -14,14 +14,16 @@ constexpr std::size_t kRequestHeaderBytes = 28;
 constexpr std::size_t kReplyBytes = 16;
 static_assert(kMaxWindowRequestBytes == kRequestHeaderBytes + kMaxWindowTitleBytes + 4 + kMaxActivationTokenBytes);
 
-template <typename T> void Append(std::string& out, T value)
+template <typename T>
+void Append(std::string& out, T value)
 {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     out.append(bytes, sizeof(T));
 }
 
-template <typename T> T Read(std::string_view bytes, std::size_t nOffset)
+template <typename T>
+T Read(std::string_view bytes, std::size_t nOffset)
 {
     T value;
     std::memcpy(&value, bytes.data() + nOffset, sizeof(T));
@@ -49,8 +51,7 @@ std::string EncodeWindowRequest(const WindowRequest& request)
 
 std::optional<WindowRequest> ParseWindowRequest(std::string_view bytes)
 {
-    if (bytes.size() < kRequestHeaderBytes ||
-        bytes.substr(0, 4) != std::string_view(kRequestMagic, 4))
+    if (bytes.size() < kRequestHeaderBytes || bytes.substr(0, 4) != std::string_view(kRequestMagic, 4))
         return std::nullopt;
     std::uint32_t nTitleBytes = Read<std::uint32_t>(bytes, 24);
     if (nTitleBytes > kMaxWindowTitleBytes || bytes.size() < kRequestHeaderBytes + nTitleBytes)
@@ -89,16 +90,9 @@ std::optional<WindowReply> ParseWindowReply(std::string_view bytes)
     std::uint32_t nStatus = Read<std::uint32_t>(bytes, 4);
     if (nStatus > static_cast<std::uint32_t>(WindowReplyStatus::NoSuchWindow))
         return std::nullopt;
-    return WindowReply{static_cast<WindowReplyStatus>(nStatus),
-                       static_cast<LRESULT>(Read<std::int64_t>(bytes, 8))};
+    return WindowReply{static_cast<WindowReplyStatus>(nStatus), static_cast<LRESULT>(Read<std::int64_t>(bytes, 8))};
 }
 
-std::string WindowSocketName(std::string_view strTitle)
-{
-    return RuntimeEntryName("window", strTitle, ".sock");
-}
+std::string WindowSocketName(std::string_view strTitle) { return RuntimeEntryName("window", strTitle, ".sock"); }
 
-std::string WindowLockName(std::string_view strTitle)
-{
-    return RuntimeEntryName("window", strTitle, ".lock");
-}
+std::string WindowLockName(std::string_view strTitle) { return RuntimeEntryName("window", strTitle, ".lock"); }

@@ -16,8 +16,7 @@ namespace {
 // The WM_CLASS class parts that these programs set on their windows (GTK capitalises the first
 // letter of the program name, "Org.gnome.Nautilus"; Qt takes the application name, "dolphin").
 constexpr std::array<std::string_view, 9> kFileManagerClasses = {
-    "org.gnome.Nautilus", "Nautilus", "Nemo",       "Caja", "Thunar", "dolphin",
-    "org.kde.dolphin",    "Pcmanfm",  "pcmanfm-qt",
+    "org.gnome.Nautilus", "Nautilus", "Nemo", "Caja", "Thunar", "dolphin", "org.kde.dolphin", "Pcmanfm", "pcmanfm-qt",
 };
 
 enum AtomIndex {
@@ -87,8 +86,7 @@ private:
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-        std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }
@@ -97,9 +95,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 
 bool IsFileManagerClass(std::string_view strClass)
 {
-    return std::any_of(
-        kFileManagerClasses.begin(), kFileManagerClasses.end(),
-        [strClass](std::string_view known) { return EqualsIgnoringCase(known, strClass); });
+    return std::any_of(kFileManagerClasses.begin(), kFileManagerClasses.end(),
+                       [strClass](std::string_view known) { return EqualsIgnoringCase(known, strClass); });
 }
 
 struct CFileManagerWindows::Connection {
@@ -116,8 +113,8 @@ struct CFileManagerWindows::Connection {
         unsigned long nItems = 0;
         unsigned long nAfter = 0;
         unsigned char* pData = nullptr;
-        if (XGetWindowProperty(pDisplay, window, atoms[nProperty], 0, 1 << 16, False, type,
-                               &actualType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+        if (XGetWindowProperty(pDisplay, window, atoms[nProperty], 0, 1 << 16, False, type, &actualType, &nFormat,
+                               &nItems, &nAfter, &pData) == Success &&
             pData && actualType == type && nFormat == 32) {
             // Xlib hands 32-bit items out as longs.
             const unsigned long* pItems = reinterpret_cast<const unsigned long*>(pData);
@@ -136,9 +133,8 @@ struct CFileManagerWindows::Connection {
         unsigned long nItems = 0;
         unsigned long nAfter = 0;
         unsigned char* pData = nullptr;
-        if (XGetWindowProperty(pDisplay, window, atoms[nProperty], 0, 1 << 16, False,
-                               atoms[UTF8_STRING], &actualType, &nFormat, &nItems, &nAfter,
-                               &pData) == Success &&
+        if (XGetWindowProperty(pDisplay, window, atoms[nProperty], 0, 1 << 16, False, atoms[UTF8_STRING], &actualType,
+                               &nFormat, &nItems, &nAfter, &pData) == Success &&
             pData && actualType == atoms[UTF8_STRING] && nFormat == 8)
             text.assign(reinterpret_cast<const char*>(pData), nItems);
         if (pData)
@@ -161,8 +157,7 @@ struct CFileManagerWindows::Connection {
             char** ppList = nullptr;
             int nCount = 0;
             text.clear();
-            if (Xutf8TextPropertyToTextList(pDisplay, &property, &ppList, &nCount) >= Success &&
-                ppList && nCount > 0)
+            if (Xutf8TextPropertyToTextList(pDisplay, &property, &ppList, &nCount) >= Success && ppList && nCount > 0)
                 text = ConvertToUtf8(ppList[0], "UTF-8");
             if (ppList)
                 XFreeStringList(ppList);
@@ -187,8 +182,7 @@ struct CFileManagerWindows::Connection {
     bool IsDesktopWindow(Window window)
     {
         std::vector<unsigned long> types = ListProperty(window, NET_WM_WINDOW_TYPE, XA_ATOM);
-        return std::find(types.begin(), types.end(), atoms[NET_WM_WINDOW_TYPE_DESKTOP]) !=
-            types.end();
+        return std::find(types.begin(), types.end(), atoms[NET_WM_WINDOW_TYPE_DESKTOP]) != types.end();
     }
 
     // A window manager that runs now: its check window names itself, as EWMH asks.
@@ -198,8 +192,7 @@ struct CFileManagerWindows::Connection {
         if (check.size() != 1)
             return false;
         CXErrorTrap trap(pDisplay);
-        std::vector<unsigned long> self =
-            ListProperty(check[0], NET_SUPPORTING_WM_CHECK, XA_WINDOW);
+        std::vector<unsigned long> self = ListProperty(check[0], NET_SUPPORTING_WM_CHECK, XA_WINDOW);
         if (trap.HadError() || self != check)
             return false;
         std::vector<unsigned long> supported = ListProperty(root, NET_SUPPORTED, XA_ATOM);
@@ -212,14 +205,12 @@ struct CFileManagerWindows::Connection {
         int nCount = 0;
         if (!XGetWMProtocols(pDisplay, window, &pProtocols, &nCount) || !pProtocols)
             return false;
-        bool bTakes = std::find(pProtocols, pProtocols + nCount, atoms[WM_DELETE_WINDOW]) !=
-            pProtocols + nCount;
+        bool bTakes = std::find(pProtocols, pProtocols + nCount, atoms[WM_DELETE_WINDOW]) != pProtocols + nCount;
         XFree(pProtocols);
         return bTakes;
     }
 
-    bool SendClientMessage(Window target, Window window, Atom type, long nEventMask, long nFirst,
-                           long nSecond)
+    bool SendClientMessage(Window target, Window window, Atom type, long nEventMask, long nFirst, long nSecond)
     {
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -240,8 +231,7 @@ CFileManagerWindows::CFileManagerWindows(const std::string& strDisplay)
     pConnection = std::make_unique<Connection>();
     pConnection->pDisplay = pDisplay;
     pConnection->root = DefaultRootWindow(pDisplay);
-    XInternAtoms(pDisplay, const_cast<char**>(kAtomNames.data()), ATOM_COUNT, False,
-                 pConnection->atoms.data());
+    XInternAtoms(pDisplay, const_cast<char**>(kAtomNames.data()), ATOM_COUNT, False, pConnection->atoms.data());
 }
 
 CFileManagerWindows::~CFileManagerWindows()
@@ -250,10 +240,7 @@ CFileManagerWindows::~CFileManagerWindows()
         XCloseDisplay(pConnection->pDisplay);
 }
 
-bool CFileManagerWindows::IsConnected() const
-{
-    return pConnection != nullptr;
-}
+bool CFileManagerWindows::IsConnected() const { return pConnection != nullptr; }
 
 std::vector<FileManagerWindow> CFileManagerWindows::List()
 {
@@ -286,9 +273,8 @@ bool CFileManagerWindows::RequestClose(unsigned long nWindow)
     bool bSent = false;
     // Source indication 2: a pager-like tool acting for the user, which managers obey at once.
     if (bViaManager)
-        bSent =
-            c.SendClientMessage(c.root, nWindow, c.atoms[NET_CLOSE_WINDOW],
-                                SubstructureRedirectMask | SubstructureNotifyMask, CurrentTime, 2);
+        bSent = c.SendClientMessage(c.root, nWindow, c.atoms[NET_CLOSE_WINDOW],
+                                    SubstructureRedirectMask | SubstructureNotifyMask, CurrentTime, 2);
     else if (c.TakesDeleteWindow(nWindow))
         bSent = c.SendClientMessage(nWindow, nWindow, c.atoms[WM_PROTOCOLS], NoEventMask,
                                     static_cast<long>(c.atoms[WM_DELETE_WINDOW]), CurrentTime);

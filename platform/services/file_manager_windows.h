@@ -10,8 +10,8 @@
 
 struct FileManagerWindow {
     unsigned long nWindow = 0; // the X window id
-    std::string strClass;      // the WM_CLASS class part, e.g. "org.gnome.Nautilus"
-    std::string strText;       // _NET_WM_NAME, else WM_NAME, as UTF-8
+    std::string strClass; // the WM_CLASS class part, e.g. "org.gnome.Nautilus"
+    std::string strText; // _NET_WM_NAME, else WM_NAME, as UTF-8
 };
 
 // Whether a WM_CLASS class names a known file manager (Nautilus, Nemo, Caja, Thunar, Dolphin,

@@ -27,8 +27,8 @@ std::vector<NetworkResource> KernelResourcesFromMountInfo(std::string_view strMo
     std::vector<NetworkResource> resources;
     for (const KernelMount& mount : ParseMountInfo(strMountInfo)) {
         if (IsSmbFileSystem(mount.strFsType))
-            resources.push_back({NetworkResourceKind::KernelMount, mount.strSource,
-                                 HostOfSmbSource(mount.strSource), mount.strMountPoint});
+            resources.push_back({NetworkResourceKind::KernelMount, mount.strSource, HostOfSmbSource(mount.strSource),
+                                 mount.strMountPoint});
     }
     return resources;
 }
@@ -70,10 +70,7 @@ std::vector<NetworkResource> ListNetworkResources()
     return resources;
 }
 
-std::vector<NetworkResource> ListMappedDrives()
-{
-    return KernelResourcesFromMountInfo(ReadMountInfo());
-}
+std::vector<NetworkResource> ListMappedDrives() { return KernelResourcesFromMountInfo(ReadMountInfo()); }
 
 bool DisconnectNetworkResource(const NetworkResource& resource)
 {

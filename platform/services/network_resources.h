@@ -8,7 +8,7 @@
 #include <vector>
 
 enum class NetworkResourceKind {
-    GvfsMount,   // a GVfs mount, named by its root URI
+    GvfsMount, // a GVfs mount, named by its root URI
     KernelMount, // a kernel CIFS/SMB mount, named by its mount point
 };
 

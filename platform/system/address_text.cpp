@@ -18,10 +18,7 @@ std::optional<in_addr_t> ParseIPv4(std::string_view text)
     return address.s_addr;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A digit, or a dot joined to a digit on the far side, continues the address into a longer one.
 bool ContinuesBefore(std::string_view text, std::size_t nStart)
@@ -42,10 +39,7 @@ bool ContinuesAfter(std::string_view text, std::size_t nEnd)
 
 } // namespace
 
-bool IsDottedIPv4(std::string_view strText)
-{
-    return ParseIPv4(strText).has_value();
-}
+bool IsDottedIPv4(std::string_view strText) { return ParseIPv4(strText).has_value(); }
 
 bool IsSameIPv4Address(std::string_view strHost, std::string_view strAddress)
 {
@@ -59,8 +53,7 @@ bool TextHoldsIPv4Address(std::string_view strText, std::string_view strAddress)
         return false;
     for (std::size_t nStart = strText.find(strAddress); nStart != std::string_view::npos;
          nStart = strText.find(strAddress, nStart + 1)) {
-        if (!ContinuesBefore(strText, nStart) &&
-            !ContinuesAfter(strText, nStart + strAddress.size()))
+        if (!ContinuesBefore(strText, nStart) && !ContinuesAfter(strText, nStart + strAddress.size()))
             return true;
     }
     return false;

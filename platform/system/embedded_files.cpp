@@ -38,11 +38,9 @@ std::span<const BYTE> FindEmbeddedFile(std::string_view strKind, int nNumber)
     return pFile ? pFile->bytes : std::span<const BYTE>();
 }
 
-void RegisterEmbeddedFile(std::string_view strKind, int nNumber, const BYTE* pBytes,
-                          std::size_t nSize)
+void RegisterEmbeddedFile(std::string_view strKind, int nNumber, const BYTE* pBytes, std::size_t nSize)
 {
     if (Find(strKind, nNumber))
         return;
-    EmbeddedFiles().push_back(
-        {std::string(strKind), nNumber, std::span<const BYTE>(pBytes, nSize)});
+    EmbeddedFiles().push_back({std::string(strKind), nNumber, std::span<const BYTE>(pBytes, nSize)});
 }

@@ -13,5 +13,4 @@ std::span<const BYTE> FindEmbeddedFile(std::string_view strKind, int nNumber);
 
 // Enters one embedded file; the generated sources call it while the program starts. A second entry
 // of the same pair is ignored (the build refuses such pairs before that).
-void RegisterEmbeddedFile(std::string_view strKind, int nNumber, const BYTE* pBytes,
-                          std::size_t nSize);
+void RegisterEmbeddedFile(std::string_view strKind, int nNumber, const BYTE* pBytes, std::size_t nSize);

@@ -9,10 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CInstanceMarker::CInstanceMarker(std::string_view strName)
-    : CInstanceMarker(strName, GetRuntimeFolder())
-{
-}
+CInstanceMarker::CInstanceMarker(std::string_view strName) : CInstanceMarker(strName, GetRuntimeFolder()) { }
 
 CInstanceMarker::CInstanceMarker(std::string_view strName, const std::string& strFolder)
 {
@@ -41,10 +38,7 @@ CInstanceMarker::CInstanceMarker(std::string_view strName, const std::string& st
     nState = bHeld ? MarkerState::AlreadyExists : MarkerState::Failed;
 }
 
-CInstanceMarker::~CInstanceMarker()
-{
-    Release();
-}
+CInstanceMarker::~CInstanceMarker() { Release(); }
 
 void CInstanceMarker::Release()
 {

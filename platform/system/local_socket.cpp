@@ -26,11 +26,8 @@ bool PeerIsCurrentUser(int nFd)
 {
     ucred credentials{};
     socklen_t nLength = sizeof credentials;
-    return getsockopt(nFd, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0 &&
-        nLength == sizeof credentials && credentials.uid == geteuid();
+    return getsockopt(nFd, SOL_SOCKET, SO_PEERCRED, &credentials, &nLength) == 0 && nLength == sizeof credentials &&
+           credentials.uid == geteuid();
 }
 
-int OpenLocalPacketSocket()
-{
-    return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-}
+int OpenLocalPacketSocket() { return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }

@@ -7,10 +7,7 @@
 
 namespace {
 
-bool IsOctalDigit(char c)
-{
-    return c >= '0' && c <= '7';
-}
+bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
 std::vector<std::string_view> SpaceSeparatedFields(std::string_view line)
 {
@@ -50,8 +47,8 @@ std::string DecodeMountInfoEscapes(std::string_view strField)
     for (std::size_t i = 0; i < strField.size(); ++i) {
         if (strField[i] == '\\' && i + 3 < strField.size() && IsOctalDigit(strField[i + 1]) &&
             IsOctalDigit(strField[i + 2]) && IsOctalDigit(strField[i + 3])) {
-            decoded += static_cast<char>(((strField[i + 1] - '0') << 6) |
-                                         ((strField[i + 2] - '0') << 3) | (strField[i + 3] - '0'));
+            decoded += static_cast<char>(((strField[i + 1] - '0') << 6) | ((strField[i + 2] - '0') << 3) |
+                                         (strField[i + 3] - '0'));
             i += 3;
         } else {
             decoded += strField[i];
@@ -86,8 +83,7 @@ std::string HostOfSmbSource(std::string_view strSource)
     std::string_view rest = strSource.substr(2);
     if (rest.starts_with('[')) {
         std::size_t nClose = rest.find(']');
-        return nClose == std::string_view::npos ? std::string()
-                                                : std::string(rest.substr(1, nClose - 1));
+        return nClose == std::string_view::npos ? std::string() : std::string(rest.substr(1, nClose - 1));
     }
     return std::string(rest.substr(0, rest.find_first_of("/\\")));
 }

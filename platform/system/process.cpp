@@ -1,8 +1,8 @@
 // Process starts with posix_spawn and a reaping thread per child.
 #include "platform/system/process.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,14 +23,14 @@ constexpr std::string_view kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 bool IsExecutableFile(const std::string& strPath)
 {
     struct stat st { };
-    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        access(strPath.c_str(), X_OK) == 0;
+    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(strPath.c_str(), X_OK) == 0;
 }
 
 void ReapWhenDone(pid_t nPid)
 {
     std::thread([nPid] {
-        while (waitpid(nPid, nullptr, 0) < 0 && errno == EINTR) { }
+        while (waitpid(nPid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }).detach();
 }
 
@@ -44,11 +44,10 @@ bool PrepareAttributes(posix_spawnattr_t& attributes)
     sigfillset(&allSignals);
     sigdelset(&allSignals, SIGKILL);
     sigdelset(&allSignals, SIGSTOP);
-    return posix_spawnattr_setflags(&attributes,
-                                    POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                        POSIX_SPAWN_SETSIGDEF) == 0 &&
-        posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
-        posix_spawnattr_setsigdefault(&attributes, &allSignals) == 0;
+    return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
+               0 &&
+           posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
+           posix_spawnattr_setsigdefault(&attributes, &allSignals) == 0;
 }
 
 // nErrorFd: where its standard error goes (-1: /dev/null).
@@ -57,8 +56,8 @@ bool PrepareStreams(posix_spawn_file_actions_t& actions, int nErrorFd = -1)
     for (int nFd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         int nMode = nFd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
         const int nAction = nFd == STDERR_FILENO && nErrorFd >= 0
-            ? posix_spawn_file_actions_adddup2(&actions, nErrorFd, nFd)
-            : posix_spawn_file_actions_addopen(&actions, nFd, "/dev/null", nMode, 0);
+                                ? posix_spawn_file_actions_adddup2(&actions, nErrorFd, nFd)
+                                : posix_spawn_file_actions_addopen(&actions, nFd, "/dev/null", nMode, 0);
         if (nAction != 0)
             return false;
     }
@@ -77,8 +76,7 @@ std::string FindProgramInPath(std::string_view strName, std::string_view strPath
     for (;;) {
         std::size_t nColon = strPath.find(':');
         std::string folder(strPath.substr(0, nColon));
-        std::string candidate =
-            (folder.empty() ? std::string(".") : folder) + "/" + std::string(strName);
+        std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + std::string(strName);
         if (IsExecutableFile(candidate))
             return candidate;
         if (nColon == std::string_view::npos)
@@ -132,14 +130,16 @@ constexpr std::size_t kMaxErrorOutput = 64 * 1024;
 void Watch(pid_t nPid, int nErrorFd, CommandOutcome outcome, const std::function<void(CommandOutcome)>& onEnd)
 {
     int nStatus = 0;
-    while (waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) { }
+    while (waitpid(nPid, &nStatus, 0) < 0 && errno == EINTR) {
+    }
     if (WIFEXITED(nStatus))
         outcome.nExitStatus = WEXITSTATUS(nStatus);
     else if (WIFSIGNALED(nStatus))
         outcome.nSignal = WTERMSIG(nStatus);
     outcome.strErrorOutput.resize(kMaxErrorOutput);
     ssize_t nRead;
-    while ((nRead = pread(nErrorFd, outcome.strErrorOutput.data(), kMaxErrorOutput, 0)) < 0 && errno == EINTR) { }
+    while ((nRead = pread(nErrorFd, outcome.strErrorOutput.data(), kMaxErrorOutput, 0)) < 0 && errno == EINTR) {
+    }
     outcome.strErrorOutput.resize(static_cast<std::size_t>(std::max<ssize_t>(nRead, 0)));
     close(nErrorFd);
     onEnd(std::move(outcome));

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +45,8 @@ std::string FallbackProblem(const std::string& strFallback, uid_t nUid)
     else
         strWhat = "is open to other users";
     return "no private runtime folder: XDG_RUNTIME_DIR is unset or not a folder of your own closed to "
-           "others, and " + strFallback + " " + strWhat + "; remove " + strFallback +
+           "others, and " +
+           strFallback + " " + strWhat + "; remove " + strFallback +
            " or set XDG_RUNTIME_DIR to a folder of your own with mode 0700";
 }
 
@@ -54,12 +55,11 @@ std::string FallbackProblem(const std::string& strFallback, uid_t nUid)
 bool IsPrivateFolder(const std::string& strPath, uid_t nUid)
 {
     struct stat st { };
-    return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == nUid &&
-        (st.st_mode & 077) == 0;
+    return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == nUid && (st.st_mode & 077) == 0;
 }
 
-std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_view strFallbackParent,
-                              uid_t nUid, std::string* pProblem)
+std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_view strFallbackParent, uid_t nUid,
+                              std::string* pProblem)
 {
     std::string xdg(strXdgRuntimeDir);
     while (xdg.size() > 1 && xdg.back() == '/')
@@ -86,8 +86,7 @@ std::string GetRuntimeFolder(std::string* pProblem)
     return RuntimeFolderFrom(szXdg ? szXdg : "", "/tmp", geteuid(), pProblem);
 }
 
-std::string RuntimeEntryName(std::string_view strPrefix, std::string_view strName,
-                             std::string_view strSuffix)
+std::string RuntimeEntryName(std::string_view strPrefix, std::string_view strName, std::string_view strSuffix)
 {
     std::string name(strPrefix);
     name += '-';

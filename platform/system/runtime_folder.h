@@ -12,13 +12,12 @@ std::string GetRuntimeFolder(std::string* pProblem = nullptr);
 
 // GetRuntimeFolder with its inputs given: the XDG value, the folder that takes the fallback
 // ("/tmp") and the user id that must own the result.
-std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_view strFallbackParent,
-                              uid_t nUid, std::string* pProblem = nullptr);
+std::string RuntimeFolderFrom(std::string_view strXdgRuntimeDir, std::string_view strFallbackParent, uid_t nUid,
+                              std::string* pProblem = nullptr);
 
 // A short file name for a runtime entry named by any text: prefix, up to 24 letters and digits of
 // the name, a 64-bit hash of the whole name in hex, suffix ("marker-VELKWIFIDISK-1f...c2.lock").
-std::string RuntimeEntryName(std::string_view strPrefix, std::string_view strName,
-                             std::string_view strSuffix);
+std::string RuntimeEntryName(std::string_view strPrefix, std::string_view strName, std::string_view strSuffix);
 
 // Whether the path is a directory itself (not a link), owned by nUid and closed to group and
 // others.

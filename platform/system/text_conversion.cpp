@@ -123,7 +123,4 @@ std::string ConvertToUtf8(std::string_view strText, std::string_view strCodeset)
     return toUtf8.Convert(toCodePoints.Convert(strText, true), false);
 }
 
-std::string LocaleTextToUtf8(std::string_view strText)
-{
-    return ConvertToUtf8(strText, GetLocaleCodeset());
-}
+std::string LocaleTextToUtf8(std::string_view strText) { return ConvertToUtf8(strText, GetLocaleCodeset()); }

@@ -84,24 +84,23 @@ constexpr bool operator==(const RECT& a, const RECT& b)
 class CPoint : public POINT {
 public:
     constexpr CPoint() = default;
-    constexpr CPoint(int nX, int nY) : POINT{nX, nY} {}
-    constexpr CPoint(const POINT& pt) : POINT(pt) {}
+    constexpr CPoint(int nX, int nY) : POINT{nX, nY} { }
+    constexpr CPoint(const POINT& pt) : POINT(pt) { }
 };
 
 class CSize : public SIZE {
 public:
     constexpr CSize() = default;
-    constexpr CSize(int nCx, int nCy) : SIZE{nCx, nCy} {}
-    constexpr CSize(const SIZE& size) : SIZE(size) {}
+    constexpr CSize(int nCx, int nCy) : SIZE{nCx, nCy} { }
+    constexpr CSize(const SIZE& size) : SIZE(size) { }
 };
 
 class CRect : public RECT {
 public:
     constexpr CRect() = default;
-    constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    constexpr CRect(const RECT& rc) : RECT(rc) {}
-    constexpr CRect(POINT topLeft, SIZE size)
-        : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
+    constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} { }
+    constexpr CRect(const RECT& rc) : RECT(rc) { }
+    constexpr CRect(POINT topLeft, SIZE size) : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} { }
 
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
@@ -109,10 +108,7 @@ public:
     constexpr CPoint TopLeft() const { return {left, top}; }
     constexpr CPoint BottomRight() const { return {right, bottom}; }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool PtInRect(POINT pt) const
-    {
-        return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom;
-    }
+    constexpr bool PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
     constexpr void OffsetRect(int dx, int dy)
     {
         left += dx;

@@ -69,7 +69,8 @@ LRESULT SetIcon(CWindowSystem& system, CWindowRecord* pRecord, WPARAM wParam, HI
             icon.pixels.resize(static_cast<std::size_t>(icon.nWidth) * static_cast<std::size_t>(icon.nHeight));
             for (int y = 0; y < icon.nHeight; ++y)
                 std::memcpy(&icon.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(icon.nWidth)],
-                            pData + static_cast<std::ptrdiff_t>(y) * nStride, static_cast<std::size_t>(icon.nWidth) * 4);
+                            pData + static_cast<std::ptrdiff_t>(y) * nStride,
+                            static_cast<std::size_t>(icon.nWidth) * 4);
         }
         system.Host()->SetNativeIcon(pRecord->hWnd, icon, bBig);
     }
@@ -128,8 +129,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(pRecord->strText.size());
     case WM_SETICON: return SetIcon(system, pRecord, wParam, reinterpret_cast<HICON>(lParam));
-    case WM_GETICON:
-        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? pRecord->hIconBig : pRecord->hIconSmall);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? pRecord->hIconBig : pRecord->hIconSmall);
     case WM_CLOSE: system.Destroy(hWnd); return 0;
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTCAPTION) && !pRecord->IsChild() && system.Host())

@@ -23,11 +23,17 @@ void CHostEvents::Key(HWND hTopLevel, const CHostKeyEvent& event)
     CWindowSystem::Get().QueueInput(input);
 }
 
-void CHostEvents::Expose(HWND hTopLevel, const CRect& rcWindow) { CWindowSystem::Get().ExposeFrame(hTopLevel, rcWindow); }
+void CHostEvents::Expose(HWND hTopLevel, const CRect& rcWindow)
+{
+    CWindowSystem::Get().ExposeFrame(hTopLevel, rcWindow);
+}
 
 void CHostEvents::Close(HWND hTopLevel) { CWindowSystem::Get().Post(hTopLevel, WM_CLOSE, 0, 0); }
 
-void CHostEvents::Moved(HWND hTopLevel, POINT ptScreenTopLeft) { CWindowSystem::Get().NativeMoved(hTopLevel, ptScreenTopLeft); }
+void CHostEvents::Moved(HWND hTopLevel, POINT ptScreenTopLeft)
+{
+    CWindowSystem::Get().NativeMoved(hTopLevel, ptScreenTopLeft);
+}
 
 void CHostEvents::Iconic(HWND hTopLevel, bool bIconic) { CWindowSystem::Get().NativeIconic(hTopLevel, bIconic); }
 

@@ -16,9 +16,9 @@ using HostTime = std::chrono::milliseconds;
 
 // What a native window is made from.
 struct CNativeWindowSpec {
-    CRect rcScreen;        // the window rectangle in screen coordinates
-    DWORD dwStyle = 0;     // WS_ styles (WS_POPUP, WS_VISIBLE, ...)
-    DWORD dwExStyle = 0;   // WS_EX_ styles (WS_EX_TOOLWINDOW and WS_EX_TOPMOST ask for an unmanaged window)
+    CRect rcScreen; // the window rectangle in screen coordinates
+    DWORD dwStyle = 0; // WS_ styles (WS_POPUP, WS_VISIBLE, ...)
+    DWORD dwExStyle = 0; // WS_EX_ styles (WS_EX_TOOLWINDOW and WS_EX_TOPMOST ask for an unmanaged window)
     HWND hOwner = nullptr; // the owning top-level window, if any
     std::string strTitle;
 };
@@ -59,12 +59,11 @@ public:
     // While another start of the program is served: the launcher's startup token it passed
     // (possibly empty), for the raise that follows to come to the front with the user's consent.
     // Withdrawn again with bOffered false when the request is done.
-    virtual void OfferActivation(HWND /*hWnd*/, const std::string& /*strToken*/, bool /*bOffered*/) {}
+    virtual void OfferActivation(HWND /*hWnd*/, const std::string& /*strToken*/, bool /*bOffered*/) { }
     // The user drags the window with the pointer from ptScreen until the button is released.
     virtual void BeginInteractiveMove(HWND hWnd, POINT ptScreen) = 0;
     // Copies the damaged rectangles (window coordinates) of the frame to the screen.
-    virtual void PresentNativeWindow(HWND hWnd, const CPixelView& frame,
-                                     const std::vector<CRect>& damage) = 0;
+    virtual void PresentNativeWindow(HWND hWnd, const CPixelView& frame, const std::vector<CRect>& damage) = 0;
     // The area in which new windows are placed (CW_USEDEFAULT, centring).
     virtual CRect GetWorkArea() const = 0;
 
@@ -85,15 +84,15 @@ enum class HostMouseButton { None, Left, Right, Middle };
 struct CHostMouseEvent {
     HostMouseKind kind = HostMouseKind::Move;
     HostMouseButton button = HostMouseButton::None;
-    POINT pt;                // in the native window's coordinates (its window rectangle)
-    int nWheelDelta = 0;     // multiples of WHEEL_DELTA, positive away from the user
-    WPARAM nModifiers = 0;   // MK_SHIFT, MK_CONTROL
+    POINT pt; // in the native window's coordinates (its window rectangle)
+    int nWheelDelta = 0; // multiples of WHEEL_DELTA, positive away from the user
+    WPARAM nModifiers = 0; // MK_SHIFT, MK_CONTROL
 };
 
 struct CHostKeyEvent {
     bool bDown = true;
-    UINT nVirtualKey = 0;    // VK_ code
-    std::string strText;     // the UTF-8 text the key types, if any (becomes WM_CHAR)
+    UINT nVirtualKey = 0; // VK_ code
+    std::string strText; // the UTF-8 text the key types, if any (becomes WM_CHAR)
 };
 
 // What hosts report to the window system; GUI thread only.

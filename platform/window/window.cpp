@@ -116,9 +116,9 @@ LRESULT CWnd::Default() { return System().Default(m_hWnd); }
 
 BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
-void CWnd::PreSubclassWindow() {}
+void CWnd::PreSubclassWindow() { }
 
-void CWnd::PostNcDestroy() {}
+void CWnd::PostNcDestroy() { }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {

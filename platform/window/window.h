@@ -140,7 +140,7 @@ public:
     CFont* GetFont() const;
 
 private:
-    explicit CWnd(HWND hInsertAfter) : m_hWnd(hInsertAfter) {}
+    explicit CWnd(HWND hInsertAfter) : m_hWnd(hInsertAfter) { }
 };
 
 // Window functions on handles.
@@ -166,9 +166,9 @@ BOOL PublishWindowTitles(const std::string& strFolder = {});
 void StopPublishingWindowTitles();
 // A window of a registered class without a C++ object (hWndParent: the parent of a child, the
 // owner of a top-level window; nID: a child's id).
-HWND CreateWindowEx(DWORD dwExStyle, const std::string& strClassName, const std::string& strWindowName,
-                    DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent, UINT_PTR nID,
-                    void* hInstance = nullptr, void* lpParam = nullptr);
+HWND CreateWindowEx(DWORD dwExStyle, const std::string& strClassName, const std::string& strWindowName, DWORD dwStyle,
+                    int x, int y, int nWidth, int nHeight, HWND hWndParent, UINT_PTR nID, void* hInstance = nullptr,
+                    void* lpParam = nullptr);
 // SM_ values; the screen is the host's work area, 0 for values the layer does not know.
 int GetSystemMetrics(int nIndex);
 // Negative while the key (VK_SHIFT, VK_CONTROL, VK_LBUTTON, ...) is down.
@@ -186,7 +186,7 @@ CWindowExtra* GetWindowExtra(HWND hWnd);
 // A DC for a window, given back when it goes out of scope.
 class CClientDC : public CDC {
 public:
-    explicit CClientDC(CWnd* pWnd) : CClientDC(pWnd, false) {}
+    explicit CClientDC(CWnd* pWnd) : CClientDC(pWnd, false) { }
     ~CClientDC() override;
 
 protected:
@@ -196,7 +196,7 @@ protected:
 
 class CWindowDC : public CClientDC {
 public:
-    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd, true) {}
+    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd, true) { }
 };
 
 // BeginPaint and EndPaint around a scope.

@@ -11,10 +11,10 @@
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASS {
-    UINT style = 0;                  // CS_ flags
-    WNDPROC lpfnWndProc = nullptr;   // null: DefWindowProc
-    HCURSOR hCursor = nullptr;       // null: the arrow
-    HBRUSH hbrBackground = nullptr;  // what DefWindowProc erases with; null: no erasing
+    UINT style = 0; // CS_ flags
+    WNDPROC lpfnWndProc = nullptr; // null: DefWindowProc
+    HCURSOR hCursor = nullptr; // null: the arrow
+    HBRUSH hbrBackground = nullptr; // what DefWindowProc erases with; null: no erasing
     const char* lpszClassName = nullptr;
 };
 

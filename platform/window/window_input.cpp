@@ -82,8 +82,7 @@ HWND CWindowSystem::HitTest(HWND hWnd, POINT ptFrame, LRESULT& nHit)
         if (HWND hFound = HitTest(hChild, ptFrame, nHit))
             return hFound;
     CWindowRecord* pTop = TopLevelOf(pRecord);
-    nHit = Send(hWnd, WM_NCHITTEST, 0,
-                MAKELPARAM(pTop->rcWindow.left + ptFrame.x, pTop->rcWindow.top + ptFrame.y));
+    nHit = Send(hWnd, WM_NCHITTEST, 0, MAKELPARAM(pTop->rcWindow.left + ptFrame.x, pTop->rcWindow.top + ptFrame.y));
     return nHit == HTTRANSPARENT ? nullptr : hWnd;
 }
 
@@ -184,9 +183,12 @@ bool CWindowSystem::KeyMessage(const CRawInput& input, MSG& msg)
     m_nModifiers = (m_keysDown.count(VK_SHIFT) ? MK_SHIFT : 0) | (m_keysDown.count(VK_CONTROL) ? MK_CONTROL : 0);
     HWND hTarget = Find(m_hFocus) ? m_hFocus : Find(m_hActive) ? m_hActive : input.hTopLevel;
     ShowFocusCuesFor(event, hTarget);
-    msg = MSG{hTarget, event.bDown ? WM_KEYDOWN : WM_KEYUP, event.nVirtualKey,
+    msg = MSG{hTarget,
+              event.bDown ? WM_KEYDOWN : WM_KEYUP,
+              event.nVirtualKey,
               event.bDown ? LPARAM{1} : LPARAM{static_cast<LPARAM>(0xC0000001u)},
-              static_cast<DWORD>(Now().count()), m_ptCursor};
+              static_cast<DWORD>(Now().count()),
+              m_ptCursor};
     if (event.bDown && !event.strText.empty()) {
         const std::string& strText = event.strText;
         if (g_utf8_validate(strText.data(), static_cast<gssize>(strText.size()), nullptr)) {
@@ -200,7 +202,8 @@ bool CWindowSystem::KeyMessage(const CRawInput& input, MSG& msg)
 void CWindowSystem::ShowFocusCuesFor(const CHostKeyEvent& event, HWND hTarget)
 {
     // As on other desktops, focus marks stay hidden until the keyboard moves the focus.
-    const bool bNavigation = event.nVirtualKey == VK_TAB || (event.nVirtualKey >= VK_LEFT && event.nVirtualKey <= VK_DOWN);
+    const bool bNavigation =
+        event.nVirtualKey == VK_TAB || (event.nVirtualKey >= VK_LEFT && event.nVirtualKey <= VK_DOWN);
     CWindowRecord* pTarget = Find(hTarget);
     CWindowRecord* pTop = pTarget ? TopLevelOf(pTarget) : nullptr;
     if (!event.bDown || !bNavigation || !pTop || pTop->bFocusCues)

@@ -260,10 +260,7 @@ CDC* CWindowSystem::BeginPaint(HWND hWnd, PAINTSTRUCT& ps)
     return pDC;
 }
 
-void CWindowSystem::EndPaint(HWND hWnd, const PAINTSTRUCT& ps)
-{
-    CloseDC(hWnd, ps.hdc);
-}
+void CWindowSystem::EndPaint(HWND hWnd, const PAINTSTRUCT& ps) { CloseDC(hWnd, ps.hdc); }
 
 void CWindowSystem::ExposeFrame(HWND hTop, const CRect& rc)
 {

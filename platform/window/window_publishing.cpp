@@ -11,10 +11,7 @@ namespace {
 
 // Another process can only mean integers by its parameters, so it reaches private messages only:
 // the system's messages (and the controls' ones above LVM_FIRST) carry pointers.
-bool IsRemoteMessage(UINT nMsg)
-{
-    return (nMsg >= WM_USER && nMsg < 0x1000) || (nMsg >= WM_APP && nMsg <= 0xBFFF);
-}
+bool IsRemoteMessage(UINT nMsg) { return (nMsg >= WM_USER && nMsg < 0x1000) || (nMsg >= WM_APP && nMsg <= 0xBFFF); }
 
 CWindowDirectory::WindowKey KeyOf(HWND hWnd) { return reinterpret_cast<CWindowDirectory::WindowKey>(hWnd); }
 

@@ -344,15 +344,16 @@ LRESULT CWindowSystem::Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
                 return 0;
         }
     }
-    if (!m_mouseObservers.empty() && ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE)) {
+    if (!m_mouseObservers.empty() &&
+        ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE)) {
         RelayMouse(hWnd, message, wParam, lParam);
         if ((pRecord = Find(hWnd)) == nullptr)
             return 0;
     }
     m_current.push_back(MSG{hWnd, message, wParam, lParam, 0, {}});
     CWnd* pObject = pRecord->pObject;
-    LRESULT nResult = pObject ? pObject->WindowProc(message, wParam, lParam)
-                              : CallClassProc(hWnd, message, wParam, lParam);
+    LRESULT nResult =
+        pObject ? pObject->WindowProc(message, wParam, lParam) : CallClassProc(hWnd, message, wParam, lParam);
     m_current.pop_back();
     return nResult;
 }
@@ -653,7 +654,8 @@ HWND CWindowSystem::NextGroupItem(HWND hParent, HWND hControl, bool bPrevious) c
         ++nEnd;
     const std::size_t nCount = nEnd - nStart;
     for (std::size_t nStep = 1; nStep < nCount; ++nStep) {
-        std::size_t nOffset = bPrevious ? (nIndex - nStart + nCount - nStep) % nCount : (nIndex - nStart + nStep) % nCount;
+        std::size_t nOffset =
+            bPrevious ? (nIndex - nStart + nCount - nStep) % nCount : (nIndex - nStart + nStep) % nCount;
         const CWindowRecord* pCandidate = Find(siblings[nStart + nOffset]);
         if ((pCandidate->dwStyle & WS_VISIBLE) && !(pCandidate->dwStyle & WS_DISABLED))
             return pCandidate->hWnd;

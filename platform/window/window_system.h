@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/draw/gdi_internal.h"
+#include "platform/ipc/window_directory.h"
 #include "platform/window/host.h"
 #include "platform/window/window.h"
-#include "platform/ipc/window_directory.h"
 
 namespace velk::platform {
 
@@ -33,35 +33,35 @@ struct CWindowRecord {
     HCURSOR hCursor = nullptr;
     HBRUSH hbrBackground = nullptr;
 
-    CWnd* pObject = nullptr;             // the attached C++ object
-    std::unique_ptr<CWnd> pWrapper;      // what FromHandle hands out while none is attached
+    CWnd* pObject = nullptr; // the attached C++ object
+    std::unique_ptr<CWnd> pWrapper; // what FromHandle hands out while none is attached
     std::unique_ptr<CWindowExtra> pExtra;
 
-    HWND hParent = nullptr;              // children only
-    HWND hOwner = nullptr;               // top-level windows only
-    std::vector<HWND> children;          // z-order, topmost first (creation order)
+    HWND hParent = nullptr; // children only
+    HWND hOwner = nullptr; // top-level windows only
+    std::vector<HWND> children; // z-order, topmost first (creation order)
 
     DWORD dwStyle = 0;
     DWORD dwExStyle = 0;
     UINT_PTR nID = 0;
     std::string strText;
-    CRect rcWindow;                      // in the parent's client coordinates (screen: top level)
-    CRect rcClient;                      // same coordinates
+    CRect rcWindow; // in the parent's client coordinates (screen: top level)
+    CRect rcClient; // same coordinates
     std::optional<CRegion> windowRegion; // window coordinates
     HICON hIconBig = nullptr;
     HICON hIconSmall = nullptr;
     bool bIconic = false;
     bool bDestroying = false;
-    bool bFocusCues = false;             // top level: the keyboard was used, focus marks show
+    bool bFocusCues = false; // top level: the keyboard was used, focus marks show
 
-    CRegion damage;                      // client coordinates
+    CRegion damage; // client coordinates
     bool bErase = false;
     bool bNcDamage = false;
-    std::optional<CRegion> painting;     // frame coordinates, while WM_PAINT runs
+    std::optional<CRegion> painting; // frame coordinates, while WM_PAINT runs
     bool bPaintErase = false;
 
-    cairo_surface_t* pFrame = nullptr;   // top level: the frame buffer (window size)
-    CRegion presentDamage;               // top level: window coordinates
+    cairo_surface_t* pFrame = nullptr; // top level: the frame buffer (window size)
+    CRegion presentDamage; // top level: window coordinates
     std::vector<std::unique_ptr<CDC>> openDCs;
 
     bool IsChild() const { return (dwStyle & WS_CHILD) != 0; }

@@ -20,7 +20,8 @@ protected:
                           "#!/bin/sh\n"
                           "line=\"$(basename \"$0\")\"\n"
                           "for a in \"$@\"; do line=\"$line [$a]\"; done\n"
-                          "printf '%s\\n' \"$line\" >> '" + RecordPath() + "'\n",
+                          "printf '%s\\n' \"$line\" >> '" +
+                              RecordPath() + "'\n",
                           0755);
         }
     }

@@ -82,7 +82,8 @@ TEST_F(LogInTest, ABrowserThatFailsOrIsMissingIsReportedInAMessageBox)
     EXPECT_TRUE(RunUntilAMessageBoxWasShown(host));
     const std::string strFailed = testing::internal::GetCapturedStderr();
     // The program's own words go to the log and into the box.
-    EXPECT_NE(strFailed.find("xdg-open: gio: http://192.168.1.1: Operation not supported\n"), std::string::npos) << strFailed;
+    EXPECT_NE(strFailed.find("xdg-open: gio: http://192.168.1.1: Operation not supported\n"), std::string::npos)
+        << strFailed;
     EXPECT_NE(strFailed.find("Could not open http://192.168.1.1.\n"
                              "The program that opens it failed (xdg-open, exit status 4).\n"
                              "gio: http://192.168.1.1: Operation not supported\n"),

@@ -57,7 +57,7 @@ TEST(LanguageTableTest, IdentifiersGiveTheirIndexVariantAndMessage)
 TEST(LanguageTableTest, SystemLocalesReachTheirLanguage)
 {
     const std::pair<const char*, int> cases[] = {
-        {"zh_HK.UTF-8", 2}, {"zh_TW.UTF-8", 3}, {"es_PE.UTF-8", 1}, {"ja_JP.UTF-8", 4},
+        {"zh_HK.UTF-8", 2}, {"zh_TW.UTF-8", 3}, {"es_PE.UTF-8", 1},  {"ja_JP.UTF-8", 4},
         {"de_CH.UTF-8", 5}, {"pt_BR.UTF-8", 9}, {"nl_BE.UTF-8", 12}, {"C", 1},
     };
     for (const auto& [szLocale, nIndex] : cases)

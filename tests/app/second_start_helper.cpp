@@ -34,6 +34,7 @@ int main()
     std::printf("ended:%s\n", app.strEvents.c_str());
     std::fflush(stdout);
     char c;
-    while (read(STDIN_FILENO, &c, 1) > 0) { }
+    while (read(STDIN_FILENO, &c, 1) > 0) {
+    }
     return nExitCode;
 }

@@ -6,8 +6,8 @@
 #include <span>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 #include "app/embedded_resources.h"
 #include "platform/system/embedded_files.h"
@@ -145,11 +145,11 @@ TEST_F(StartUpTest, APictureFailingLaterKeepsTheOnesBeforeIt)
 {
     fs::create_directories(PictureFolder() + "/headerclip.png");
     CTestApp app;
-    EXPECT_EQ(RunStartUp(app), "Failed to create the configuration file!\n" + PictureFolder() +
-                                   "/headerclip.png: Is a directory\n");
+    EXPECT_EQ(RunStartUp(app),
+              "Failed to create the configuration file!\n" + PictureFolder() + "/headerclip.png: Is a directory\n");
     EXPECT_EQ(PictureFilesIn(PictureFolder()),
-              (std::vector<std::string>{"SearchDevice_BlackGround.bmp", "SearchDevice_BlackGround.png",
-                                        "Brush.png", "logo.png", "headerbackground.png"}));
+              (std::vector<std::string>{"SearchDevice_BlackGround.bmp", "SearchDevice_BlackGround.png", "Brush.png",
+                                        "logo.png", "headerbackground.png"}));
 }
 
 TEST_F(StartUpTest, WithoutADataHomeStartUpFailsInsteadOfWritingToTheFileSystemRoot)
@@ -164,7 +164,7 @@ TEST_F(StartUpTest, WithoutADataHomeStartUpFailsInsteadOfWritingToTheFileSystemR
 
 mode_t ModeOf(const std::string& strPath)
 {
-    struct stat st {};
+    struct stat st { };
     return lstat(strPath.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -233,7 +233,9 @@ TEST_F(StartUpTest, AMarkerThatCannotBeHadIsSaidAndEndsWithAnError)
     const std::string strError = testing::internal::GetCapturedStderr();
     EXPECT_EQ(nExitCode, 1);
     EXPECT_NE(strError.find("VELK WIFI DISK cannot start: the marker of the running copy cannot be made in " +
-                            runtime.Path()), std::string::npos) << strError;
+                            runtime.Path()),
+              std::string::npos)
+        << strError;
     EXPECT_TRUE(app.events.empty());
 }
 
@@ -276,10 +278,7 @@ TEST_F(StartUpTest, ARuntimeFolderOfAnotherUserIsSaidAndEndsWithAnError)
 
 // The second copy runs in a process of its own (velk_app_second_start), as the same application
 // with an inert search; it prints what its start-up did.
-std::string SecondStartProgram()
-{
-    return std::string(VELK_BIN_DIR) + "/velk_app_second_start";
-}
+std::string SecondStartProgram() { return std::string(VELK_BIN_DIR) + "/velk_app_second_start"; }
 
 TEST_F(StartUpTest, AReadOnlyDataHomeIsNamedWithTheReasonAndTheExitStatusIsNotZero)
 {
@@ -287,8 +286,15 @@ TEST_F(StartUpTest, AReadOnlyDataHomeIsNamedWithTheReasonAndTheExitStatusIsNotZe
     const bool bRoot = geteuid() == 0;
     std::vector<std::string> args{SecondStartProgram()};
     if (bRoot)
-        args = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-                "mount -t tmpfs -o ro velk-read-only \"$1\" && exec \"$0\"", SecondStartProgram(), Root()};
+        args = {"/usr/bin/unshare",
+                "--mount",
+                "--propagation",
+                "private",
+                "/bin/sh",
+                "-c",
+                "mount -t tmpfs -o ro velk-read-only \"$1\" && exec \"$0\"",
+                SecondStartProgram(),
+                Root()};
     else
         chmod(Root().c_str(), 0555);
     CChildProcess start(args);
@@ -326,8 +332,8 @@ TEST_F(SecondStartTest, ASecondStartOnlyBringsTheRunningWindowForward)
             nResult = 1;
             return true;
         };
-        ASSERT_TRUE(window.CreateEx(0, kPlainClass, kProductName, WS_POPUP | WS_VISIBLE,
-                                    CRect(0, 0, 328, 245), nullptr, 0));
+        ASSERT_TRUE(
+            window.CreateEx(0, kPlainClass, kProductName, WS_POPUP | WS_VISIBLE, CRect(0, 0, 328, 245), nullptr, 0));
         CChildProcess second({SecondStartProgram()});
         const HWND hWnd = window.m_hWnd;
         std::thread reader([&, hWnd] {

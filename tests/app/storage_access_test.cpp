@@ -176,8 +176,8 @@ TEST_F(StorageTest, DrivesAreCollectedLatestFirstAndTheListIsEmptiedWhenDisconne
     EXPECT_TRUE(drives.empty());
     // The entries without a usable mount point start nothing.
     DisconnectDrive("/mnt/last");
-    EXPECT_EQ(Recorded(3), (std::vector<std::string>{"umount [/media/my share]", "umount [/mnt/photos]",
-                                                     "umount [/mnt/last]"}));
+    EXPECT_EQ(Recorded(3),
+              (std::vector<std::string>{"umount [/media/my share]", "umount [/mnt/photos]", "umount [/mnt/last]"}));
 }
 
 } // namespace

@@ -48,22 +48,23 @@ TEST(CommandLineTest, BadArgumentsAreRefusedWithTheReason)
 TEST(CommandLineTest, UsageAndHelpAreMadeFromTheTable)
 {
     EXPECT_EQ(UsageLine(PROGRAM), "usage: prog [--wait SECONDS] [--json]");
-    EXPECT_EQ(HelpText(PROGRAM),
-              "usage: prog [--wait SECONDS] [--json]\n"
-              "Does things.\n"
-              "\n"
-              "Options:\n"
-              "  -w, --wait SECONDS  wait\n"
-              "  --json              print JSON\n"
-              "\n"
-              "Exit status:\n"
-              "  0  fine\n"
-              "  2  bad option\n");
+    EXPECT_EQ(HelpText(PROGRAM), "usage: prog [--wait SECONDS] [--json]\n"
+                                 "Does things.\n"
+                                 "\n"
+                                 "Options:\n"
+                                 "  -w, --wait SECONDS  wait\n"
+                                 "  --json              print JSON\n"
+                                 "\n"
+                                 "Exit status:\n"
+                                 "  0  fine\n"
+                                 "  2  bad option\n");
 
     // Long texts wrap at 79 columns, aligned under their first line.
-    const COptionSpec longOptions[] = {{"--log", nullptr, "FILE",
-        "append the diagnostic log to FILE and echo every line of it on standard error as it is written"}};
-    const CExitCodeSpec longCodes[] = {{2, "a bad option or value, or the log file cannot be opened for appending, or more"}};
+    const COptionSpec longOptions[] = {
+        {"--log", nullptr, "FILE",
+         "append the diagnostic log to FILE and echo every line of it on standard error as it is written"}};
+    const CExitCodeSpec longCodes[] = {
+        {2, "a bad option or value, or the log file cannot be opened for appending, or more"}};
     EXPECT_EQ(HelpText({"prog", "Does things.", longOptions, longCodes}),
               "usage: prog [--log FILE]\n"
               "Does things.\n"

@@ -22,12 +22,23 @@ TEST(ButtonSlices, ByStateAndSliceCount)
         int nButton;
         int nCheckBox;
     } cases[] = {
-        {2, 0, false, false, 0, 0},         {2, D | P, true, false, 0, 0},      {2, 0, true, true, 1, 1},
-        {4, 0, false, false, 0, kNoSlice},  {4, 0, true, false, 1, kNoSlice},   {4, P, true, false, 2, kNoSlice},
-        {4, D | P, true, false, 3, kNoSlice}, {4, 0, false, true, 0, kNoSlice}, {5, D | P, true, true, 4, kNoSlice},
-        {5, P, false, false, 2, kNoSlice},  {8, 0, false, false, kNoSlice, 0},  {8, 0, true, true, kNoSlice, 5},
-        {8, P, true, true, kNoSlice, 6},    {8, D, false, true, kNoSlice, 7},   {8, D | P, true, false, kNoSlice, 3},
-        {1, 0, false, false, kNoSlice, kNoSlice}, {3, P, false, true, kNoSlice, kNoSlice},
+        {2, 0, false, false, 0, 0},
+        {2, D | P, true, false, 0, 0},
+        {2, 0, true, true, 1, 1},
+        {4, 0, false, false, 0, kNoSlice},
+        {4, 0, true, false, 1, kNoSlice},
+        {4, P, true, false, 2, kNoSlice},
+        {4, D | P, true, false, 3, kNoSlice},
+        {4, 0, false, true, 0, kNoSlice},
+        {5, D | P, true, true, 4, kNoSlice},
+        {5, P, false, false, 2, kNoSlice},
+        {8, 0, false, false, kNoSlice, 0},
+        {8, 0, true, true, kNoSlice, 5},
+        {8, P, true, true, kNoSlice, 6},
+        {8, D, false, true, kNoSlice, 7},
+        {8, D | P, true, false, kNoSlice, 3},
+        {1, 0, false, false, kNoSlice, kNoSlice},
+        {3, P, false, true, kNoSlice, kNoSlice},
         {0, 0, false, false, kNoSlice, kNoSlice},
     };
     for (const auto& c : cases) {
@@ -66,8 +77,7 @@ protected:
     template <class TButton>
     void Make(TButton& button, UINT nID, const CRect& rc, DWORD dwStyle = WS_CHILD | WS_VISIBLE)
     {
-        ASSERT_TRUE(button.CreateEx(0, ClassOf(button), "", dwStyle,
-                                    rc, &parent, nID));
+        ASSERT_TRUE(button.CreateEx(0, ClassOf(button), "", dwStyle, rc, &parent, nID));
     }
     static const char* ClassOf(const CCheckBoxButton&) { return kCheckBoxButtonClass; }
     static const char* ClassOf(const CRadioBoxButton&) { return kRadioBoxButtonClass; }

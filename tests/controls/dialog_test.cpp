@@ -187,11 +187,20 @@ TEST_F(DrawnDialog, MaskRegionFromTheKeyRunsOfTheTopRows)
         std::vector<POINT> kept;
     } cases[] = {
         {"no key", 40, 50, [](int, int) { return kPlain; }, {}, {{0, 0}, {39, 0}, {39, 34}}},
-        {"corners", 40, 50,
+        {"corners",
+         40,
+         50,
          [](int x, int y) { return (y < 2 && (x < 3 || x >= 37)) ? kKey : kPlain; },
-         {{0, 0}, {2, 0}, {0, 1}, {37, 0}, {39, 1}}, {{3, 0}, {36, 0}, {0, 2}}},
-        {"near key", 40, 50, [](int x, int) { return x == 5 ? RGB(210, 10, 11) : x == 6 ? kKey : kPlain; },
-         {{6, 0}, {6, 34}}, {{5, 0}, {7, 0}, {6, 35}}},
+         {{0, 0}, {2, 0}, {0, 1}, {37, 0}, {39, 1}},
+         {{3, 0}, {36, 0}, {0, 2}}},
+        {"near key",
+         40,
+         50,
+         [](int x, int) { return x == 5   ? RGB(210, 10, 11)
+                                 : x == 6 ? kKey
+                                          : kPlain; },
+         {{6, 0}, {6, 34}},
+         {{5, 0}, {7, 0}, {6, 35}}},
         {"row 35", 40, 50, [](int, int y) { return y >= 35 ? kKey : kPlain; }, {}, {{0, 35}, {20, 49}}},
         {"narrow", 10, 50, [](int, int) { return kKey; }, {{0, 0}, {9, 34}}, {{10, 0}, {20, 10}, {0, 35}}},
         {"short", 40, 5, [](int, int) { return kKey; }, {{0, 0}, {39, 4}}, {{0, 5}, {39, 34}}},

@@ -20,10 +20,14 @@ std::string CtrlInfo(int nID, const std::string& strClass, int nShow, const std:
 {
     return "<CtrlInfo CtrlID=\"" + std::to_string(nID) +
            "\" CtrlBGPath=\"\" CtrlBGStatusCount=\"1\" CtrlBGColor=\"1,2,3\" CtrlBorderColor=\"4,5,6\""
-           " CtrlPaintMode=\"2\" CtrlClass=\"" + strClass + "\" CtrlStyle=\"WS_CHILD|WS_VISIBLE\" CtrlPosType=\"3\""
-           " CtrlPos=\"" + std::to_string(nID * 30 - 30) + ",40,25,20\" CtrlShow=\"" + std::to_string(nShow) +
+           " CtrlPaintMode=\"2\" CtrlClass=\"" +
+           strClass +
+           "\" CtrlStyle=\"WS_CHILD|WS_VISIBLE\" CtrlPosType=\"3\""
+           " CtrlPos=\"" +
+           std::to_string(nID * 30 - 30) + ",40,25,20\" CtrlShow=\"" + std::to_string(nShow) +
            "\" CtrlText=\"t\" CtrlTextOffSet=\"0,0\" CtrlTextColor=\"7,8,9\" CtrlFont=\"Tahoma\" CtrlFontSize=\"12\""
-           " CtrlDiscrip=\"" + strNote + "\"/>";
+           " CtrlDiscrip=\"" +
+           strNote + "\"/>";
 }
 
 std::string WriteLayout(const std::string& strFolder, const std::string& strControls)
@@ -48,7 +52,8 @@ TEST_F(ControlFactory, TheShippedLayoutMakesNineControlsInPassOrderAtTheirPlaces
         SCOPED_TRACE(nID);
         CWnd* pChild = dialog.GetDlgItem(nID);
         ASSERT_NE(pChild, nullptr);
-        EXPECT_EQ(GetClassName(pChild->m_hWnd), d.strClassName == "StandardListCtrl" ? "SysListView32" : d.strClassName);
+        EXPECT_EQ(GetClassName(pChild->m_hWnd),
+                  d.strClassName == "StandardListCtrl" ? "SysListView32" : d.strClassName);
         EXPECT_EQ(RectInParent(pChild), d.rcPos);
         EXPECT_TRUE(pChild->IsWindowVisible());
     }

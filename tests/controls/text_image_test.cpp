@@ -101,9 +101,8 @@ TEST_F(TextImageControls, TextWrapsWithinItsMarginOnBothSides)
 TEST_F(TextImageControls, TheImageControlShowsItsCurrentSliceUnscaled)
 {
     const std::string strStrip = strRoot + "/strip.png";
-    WritePng(strStrip, 316, 10, [](int x, int y) {
-        return y == 9 ? Rgba(0, 0, 0) : Rgba(60 * (x / 79), 100, 200 - x % 79);
-    });
+    WritePng(strStrip, 316, 10,
+             [](int x, int y) { return y == 9 ? Rgba(0, 0, 0) : Rgba(60 * (x / 79), 100, 200 - x % 79); });
     CShowImageCtrl image;
     Make(image, kShowImageCtrlClass, CRect(0, 0, 100, 20));
     image.SetPaintMode(PAINT_MODE_FILL);

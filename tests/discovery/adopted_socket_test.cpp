@@ -14,8 +14,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 namespace {
 

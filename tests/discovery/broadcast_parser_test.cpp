@@ -11,8 +11,7 @@
 
 namespace {
 
-std::vector<char> Answer(std::uint8_t nOperation, std::uint8_t nKind, const std::string& text,
-                         std::size_t nSize = 148)
+std::vector<char> Answer(std::uint8_t nOperation, std::uint8_t nKind, const std::string& text, std::size_t nSize = 148)
 {
     std::vector<char> packet(nSize, '\0');
     packet[0] = static_cast<char>(nOperation);
@@ -36,30 +35,28 @@ TEST(BroadcastParserTest, AnswersAndTheirRecords)
     const Case cases[] = {
         {"four pairs", Answer(0x0C, 1, "id=A1&host=disk&vendor=VELK&product=WIFI DISK"), "10.0.0.5",
          DeviceFields{"A1", "10.0.0.5", "disk", "WIFI DISK", "", "", "VELK", 1}},
-        {"any order, lower-case vendor kept", Answer(0x0C, 2, "product=P&vendor=velk&host=H&id=I"),
-         "10.0.0.6", DeviceFields{"I", "10.0.0.6", "H", "P", "", "", "velk", 2}},
+        {"any order, lower-case vendor kept", Answer(0x0C, 2, "product=P&vendor=velk&host=H&id=I"), "10.0.0.6",
+         DeviceFields{"I", "10.0.0.6", "H", "P", "", "", "velk", 2}},
         {"value cut to 31", Answer(0x0C, 1, "id=" + s40 + "&host=" + s40), "10.0.0.7",
          DeviceFields{s31, "10.0.0.7", s31, "", "", "", "", 1}},
         {"first occurrence wins", Answer(0x0C, 1, "id=one&id=two"), "1.2.3.4",
          DeviceFields{"one", "1.2.3.4", "", "", "", "", "", 1}},
         {"key inside a longer key, placed first", Answer(0x0C, 1, "xid=AAA&id=BBB"), "1.2.3.4",
          DeviceFields{"BBB", "1.2.3.4", "", "", "", "", "", 1}},
-        {"keys inside longer keys only", Answer(0x0C, 1, "xid=A&subvendor=VELK&ahost=h&byproduct=p"),
-         "1.2.3.4", DeviceFields{"", "1.2.3.4", "", "", "", "", "", 1}},
+        {"keys inside longer keys only", Answer(0x0C, 1, "xid=A&subvendor=VELK&ahost=h&byproduct=p"), "1.2.3.4",
+         DeviceFields{"", "1.2.3.4", "", "", "", "", "", 1}},
         {"key inside a value", Answer(0x0C, 1, "host=vendor=VELK&vendor=ACME&id=x"), "1.2.3.4",
          DeviceFields{"x", "1.2.3.4", "vendor=VELK", "", "", "", "ACME", 1}},
         {"key after an empty pair", Answer(0x0C, 1, "&&id=C"), "1.2.3.4",
          DeviceFields{"C", "1.2.3.4", "", "", "", "", "", 1}},
         {"missing keys stay empty", Answer(0x0C, 1, "vendor=MERIX7"), "1.2.3.4",
          DeviceFields{"", "1.2.3.4", "", "", "", "", "MERIX7", 1}},
-        {"empty value", Answer(0x0C, 1, "id=&host=h"), "1.2.3.4",
-         DeviceFields{"", "1.2.3.4", "h", "", "", "", "", 1}},
+        {"empty value", Answer(0x0C, 1, "id=&host=h"), "1.2.3.4", DeviceFields{"", "1.2.3.4", "h", "", "", "", "", 1}},
         {"text ends at its first NUL", Answer(0x0C, 1, std::string("id=A\0host=B", 11)), "1.2.3.4",
          DeviceFields{"A", "1.2.3.4", "", "", "", "", "", 1}},
         {"text fills the whole area", Answer(0x0C, 1, longText), "1.2.3.4",
          DeviceFields{std::string(31, 'i'), "1.2.3.4", "", "", "", "", "", 1}},
-        {"removal kind", Answer(0x0C, 4, "id=A1"), "1.2.3.4",
-         DeviceFields{"A1", "1.2.3.4", "", "", "", "", "", 4}},
+        {"removal kind", Answer(0x0C, 4, "id=A1"), "1.2.3.4", DeviceFields{"A1", "1.2.3.4", "", "", "", "", "", 4}},
         {"kind copied unchanged", Answer(0x0C, 255, "id=A1"), "1.2.3.4",
          DeviceFields{"A1", "1.2.3.4", "", "", "", "", "", 255}},
         {"sender that is no address", Answer(0x0C, 1, "id=A"), std::string(40, '9'), std::nullopt},
@@ -85,9 +82,6 @@ TEST(BroadcastParserTest, AnswersAndTheirRecords)
     }
 }
 
-TEST(BroadcastParserTest, NullDataIsNoAnswer)
-{
-    EXPECT_FALSE(ParseBroadcastAnswer(nullptr, 148, "1.2.3.4"));
-}
+TEST(BroadcastParserTest, NullDataIsNoAnswer) { EXPECT_FALSE(ParseBroadcastAnswer(nullptr, 148, "1.2.3.4")); }
 
 } // namespace

@@ -127,8 +127,8 @@ TEST_F(CoordinatorTest, OneWorkerPerRoleAndLocalAddressOnItsOwnPort)
 TEST_F(CoordinatorTest, TakenCommandPortMovesOnlyThatWorker)
 {
     boost::asio::io_context io;
-    boost::asio::ip::udp::socket holder(io, boost::asio::ip::udp::endpoint(
-        boost::asio::ip::make_address_v4("10.213.0.1"), 1530));
+    boost::asio::ip::udp::socket holder(
+        io, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address_v4("10.213.0.1"), 1530));
     CSearchCoordinator coordinator;
     coordinator.StartSearch(registry);
     const auto table = coordinator.WorkerTable();
@@ -151,17 +151,16 @@ TEST_F(CoordinatorTest, EverySearchSendsExactlyOneQueryPerWorker)
     ASSERT_EQ(std::string(SSDP_MSEARCH, SSDP_MSEARCH_SIZE),
               "M-SEARCH * HTTP/1.1\r\nHOST: 239.143.255.250:1900\r\n"
               "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\nMAN: \"ssdp:discover\"\r\nMX: 3\r\n\r\n");
-    const std::multiset<std::string> nearQueries = {
-        "query broadcast 10.213.0.1:67 -> 255.255.255.255:68 148 " + query,
-        "query ssdp 10.213.0.1:1900 -> 239.143.255.250:1900 129 " + msearch,
-        "query ssdp 10.213.0.1:1530 -> 239.143.255.250:1900 129 " + msearch,
-        "query ssdp 10.213.0.9:1550 -> 239.143.255.250:1900 129 " + msearch};
+    const std::multiset<std::string> nearQueries = {"query broadcast 10.213.0.1:67 -> 255.255.255.255:68 148 " + query,
+                                                    "query ssdp 10.213.0.1:1900 -> 239.143.255.250:1900 129 " + msearch,
+                                                    "query ssdp 10.213.0.1:1530 -> 239.143.255.250:1900 129 " + msearch,
+                                                    "query ssdp 10.213.0.9:1550 -> 239.143.255.250:1900 129 " +
+                                                        msearch};
     // Segment b gets the broadcast query and both M-SEARCHes from its own address, though the
     // default route goes by segment a.
-    const std::multiset<std::string> farQueries = {
-        "query broadcast 10.214.0.1:67 -> 255.255.255.255:68 148 " + query,
-        "query ssdp 10.214.0.1:1900 -> 239.143.255.250:1900 129 " + msearch,
-        "query ssdp 10.214.0.1:1570 -> 239.143.255.250:1900 129 " + msearch};
+    const std::multiset<std::string> farQueries = {"query broadcast 10.214.0.1:67 -> 255.255.255.255:68 148 " + query,
+                                                   "query ssdp 10.214.0.1:1900 -> 239.143.255.250:1900 129 " + msearch,
+                                                   "query ssdp 10.214.0.1:1570 -> 239.143.255.250:1900 129 " + msearch};
     for (int nSearch = 0; nSearch < 2; ++nSearch) {
         coordinator.SendSearch();
         EXPECT_EQ(Queries(*near), nearQueries) << "search " << nSearch;
@@ -172,11 +171,11 @@ TEST_F(CoordinatorTest, EverySearchSendsExactlyOneQueryPerWorker)
 TEST_F(CoordinatorTest, DevicesArriveAnnounceThemselvesAndLeave)
 {
     // All answers at once, so that none of them is still on its way when the devices leave.
-    ASSERT_TRUE(StartFakeDevice("dev", {"--rate", "0",
-        "--device", "id=bc-1,ip=10.213.1.1,host=bdisk,via=broadcast",
-        "--device", "id=12345678-1234-1234-1234-123456789abc,ip=10.213.7.7,host=sdisk,via=ssdp,extra=e1",
-        "--device", "id=other,ip=10.213.1.2,vendor=ACME",
-        "--device", "id=merix,ip=10.213.1.3,vendor=merix7,via=broadcast"}));
+    ASSERT_TRUE(
+        StartFakeDevice("dev", {"--rate", "0", "--device", "id=bc-1,ip=10.213.1.1,host=bdisk,via=broadcast", "--device",
+                                "id=12345678-1234-1234-1234-123456789abc,ip=10.213.7.7,host=sdisk,via=ssdp,extra=e1",
+                                "--device", "id=other,ip=10.213.1.2,vendor=ACME", "--device",
+                                "id=merix,ip=10.213.1.3,vendor=merix7,via=broadcast"}));
     ASSERT_TRUE(StartFakeDevice("far", {"--id", "far-1", "--ip", "10.214.0.2", "--via", "ssdp"}));
     CSearchCoordinator coordinator;
     coordinator.StartSearch(registry);
@@ -190,17 +189,19 @@ TEST_F(CoordinatorTest, DevicesArriveAnnounceThemselvesAndLeave)
     ASSERT_TRUE(Eventually([&] { return Devices() == found; })) << ::testing::PrintToString(Devices());
 
     // An SSDP device that leaves, and a broadcast device that reports its removal.
-    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "byebye", "--via", "ssdp", "--ip", "10.213.7.7",
-                                    "--id", "12345678-1234-1234-1234-123456789abc"}), 0);
-    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "byebye", "--via", "broadcast", "--ip", "10.213.1.1",
-                                    "--id", "bc-1"}), 0);
+    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "byebye", "--via", "ssdp", "--ip", "10.213.7.7", "--id",
+                                    "12345678-1234-1234-1234-123456789abc"}),
+              0);
+    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "byebye", "--via", "broadcast", "--ip", "10.213.1.1", "--id", "bc-1"}),
+              0);
     EXPECT_TRUE(Eventually([&] {
         return Addresses() == std::set<std::string>{"10.213.1.3", "10.214.0.2"};
     })) << ::testing::PrintToString(Addresses());
 
     // A device that announces itself appears without a search.
-    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "alive", "--via", "ssdp", "--ip", "10.213.9.9",
-                                    "--id", "new-1", "--host", "fresh"}), 0);
+    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "alive", "--via", "ssdp", "--ip", "10.213.9.9", "--id", "new-1",
+                                    "--host", "fresh"}),
+              0);
     EXPECT_TRUE(Eventually([&] { return Addresses().count("10.213.9.9") == 1; }));
     const auto snapshot = registry.Snapshot();
     ASSERT_FALSE(snapshot.empty());

@@ -13,31 +13,28 @@ struct DeviceFields {
 
     static DeviceFields Of(const SearchDeviceInfo& info)
     {
-        return {std::string(DeviceText(info.szID)),       std::string(DeviceText(info.szIP)),
-                std::string(DeviceText(info.szHost)),     std::string(DeviceText(info.szProduct)),
-                std::string(DeviceText(info.szExtra)),    std::string(DeviceText(info.szOSVersion)),
-                std::string(DeviceText(info.szVendor)),   info.nType};
+        return {std::string(DeviceText(info.szID)),     std::string(DeviceText(info.szIP)),
+                std::string(DeviceText(info.szHost)),   std::string(DeviceText(info.szProduct)),
+                std::string(DeviceText(info.szExtra)),  std::string(DeviceText(info.szOSVersion)),
+                std::string(DeviceText(info.szVendor)), info.nType};
     }
-    auto Tie() const
-    {
-        return std::tie(strID, strIP, strHost, strProduct, strExtra, strOSVersion, strVendor, nType);
-    }
+    auto Tie() const { return std::tie(strID, strIP, strHost, strProduct, strExtra, strOSVersion, strVendor, nType); }
     bool operator==(const DeviceFields& other) const { return Tie() == other.Tie(); }
     bool operator<(const DeviceFields& other) const { return Tie() < other.Tie(); }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const DeviceFields& f)
 {
-    return out << "{id=" << f.strID << " ip=" << f.strIP << " host=" << f.strHost
-               << " product=" << f.strProduct << " extra=" << f.strExtra << " os=" << f.strOSVersion
-               << " vendor=" << f.strVendor << " type=" << f.nType << "}";
+    return out << "{id=" << f.strID << " ip=" << f.strIP << " host=" << f.strHost << " product=" << f.strProduct
+               << " extra=" << f.strExtra << " os=" << f.strOSVersion << " vendor=" << f.strVendor
+               << " type=" << f.nType << "}";
 }
 
 // Every field terminated within its 32 bytes with only zeros behind the terminator.
 inline bool FieldsAreSound(const SearchDeviceInfo& info)
 {
-    for (const char* pField : {info.szID, info.szIP, info.szHost, info.szProduct, info.szExtra,
-                               info.szOSVersion, info.szVendor}) {
+    for (const char* pField :
+         {info.szID, info.szIP, info.szHost, info.szProduct, info.szExtra, info.szOSVersion, info.szVendor}) {
         std::size_t n = 0;
         while (n < DEVICE_TEXT_SIZE && pField[n] != '\0')
             ++n;

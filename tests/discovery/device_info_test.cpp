@@ -54,9 +54,8 @@ TEST(DeviceInfoTest, IdenticalMeansAllSevenTextsEqual)
     EXPECT_TRUE(IsIdenticalDevice(MakeDevice(base), other));
 
     for (std::string DeviceFields::*pField :
-         {&DeviceFields::strID, &DeviceFields::strIP, &DeviceFields::strHost,
-          &DeviceFields::strProduct, &DeviceFields::strExtra, &DeviceFields::strOSVersion,
-          &DeviceFields::strVendor}) {
+         {&DeviceFields::strID, &DeviceFields::strIP, &DeviceFields::strHost, &DeviceFields::strProduct,
+          &DeviceFields::strExtra, &DeviceFields::strOSVersion, &DeviceFields::strVendor}) {
         DeviceFields changed = base;
         changed.*pField += "x";
         EXPECT_FALSE(IsIdenticalDevice(MakeDevice(base), MakeDevice(changed))) << changed;

@@ -48,7 +48,7 @@ std::map<std::string, int> QueriesByInterface(const std::vector<netlab::UdpPacke
     return count;
 }
 
-class SearchEveryLinkTest : public TwoLinkLabTest {};
+class SearchEveryLinkTest : public TwoLinkLabTest { };
 
 TEST_P(SearchEveryLinkTest, EachLinkCarriesOneQueryPerSearchAndDevicesOnEveryLinkAreFound)
 {
@@ -61,8 +61,8 @@ TEST_P(SearchEveryLinkTest, EachLinkCarriesOneQueryPerSearchAndDevicesOnEveryLin
     CSearchCoordinator coordinator;
     coordinator.StartSearch(registry);
 
-    std::map<std::string, int> expected = {{"broadcast eth0", 1}, {"broadcast eth1", 1},
-                                           {"ssdp eth0", 1}, {"ssdp eth1", 1}};
+    std::map<std::string, int> expected = {
+        {"broadcast eth0", 1}, {"broadcast eth1", 1}, {"ssdp eth0", 1}, {"ssdp eth1", 1}};
     // A tun interface cannot broadcast; the group is reached through it as through any link.
     if (GetParam() == Routing::FullTunnel)
         expected["ssdp tun0"] = 1;
@@ -83,13 +83,13 @@ TEST_P(SearchEveryLinkTest, EachLinkCarriesOneQueryPerSearchAndDevicesOnEveryLin
         sent.insert(send.strProtocol + " " + send.strInterface + " " + send.strSource);
     }
     EXPECT_TRUE(sent.count("broadcast eth0 10.213.0.1") && sent.count("broadcast eth1 10.214.0.1") &&
-                sent.count("ssdp eth1 10.214.0.1")) << ::testing::PrintToString(sent);
+                sent.count("ssdp eth1 10.214.0.1"))
+        << ::testing::PrintToString(sent);
     coordinator.StopSearch();
 }
 
 INSTANTIATE_TEST_SUITE_P(Routings, SearchEveryLinkTest,
-                         ::testing::Values(Routing::DefaultOnFirstLink, Routing::NoDefaultRoute,
-                                           Routing::FullTunnel),
+                         ::testing::Values(Routing::DefaultOnFirstLink, Routing::NoDefaultRoute, Routing::FullTunnel),
                          RoutingName);
 
 // The searching host's second link starts without an address; devices wait behind it.
@@ -117,21 +117,23 @@ protected:
 
 TEST_F(AddressChangeTest, AddressAddedDuringASearchIsSearchedAndOneRemovedLosesItsWorker)
 {
-    ASSERT_TRUE(StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast",
-                                         "--device", "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"}));
+    ASSERT_TRUE(StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast", "--device",
+                                         "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"}));
     coordinator.StartSearch(registry);
     coordinator.SendSearch();
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(registry.Snapshot().empty());
 
     ASSERT_EQ(Ip({"address", "add", "10.214.0.1/16", "dev", "eth1"}), 0);
-    EXPECT_TRUE(Eventually([&] { return Hosts(registry) == std::set<std::string>{"bbc", "bssdp"}; }))
-        << ::testing::PrintToString(Hosts(registry));
+    EXPECT_TRUE(Eventually([&] {
+        return Hosts(registry) == std::set<std::string>{"bbc", "bssdp"};
+    })) << ::testing::PrintToString(Hosts(registry));
     EXPECT_EQ(Addresses(), (std::set<std::string>{"", "10.213.0.1", "10.214.0.1"}));
 
     ASSERT_EQ(Ip({"address", "del", "10.214.0.1/16", "dev", "eth1"}), 0);
-    EXPECT_TRUE(Eventually([&] { return Addresses() == std::set<std::string>{"", "10.213.0.1"}; }))
-        << ::testing::PrintToString(Addresses());
+    EXPECT_TRUE(Eventually([&] {
+        return Addresses() == std::set<std::string>{"", "10.213.0.1"};
+    })) << ::testing::PrintToString(Addresses());
     coordinator.StopSearch();
 }
 
@@ -161,7 +163,8 @@ TEST_F(AddressChangeTest, ThirtyAddressesComeAndGoLeavingThreadsAndDescriptorsAs
     }
     EXPECT_TRUE(Eventually([&] {
         return CountEntries("/proc/self/task") == nThreads && CountEntries("/proc/self/fd") == nDescriptors;
-    })) << CountEntries("/proc/self/task") << " threads, " << CountEntries("/proc/self/fd") << " descriptors";
+    })) << CountEntries("/proc/self/task")
+        << " threads, " << CountEntries("/proc/self/fd") << " descriptors";
     coordinator.StopSearch();
 }
 

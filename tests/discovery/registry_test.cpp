@@ -12,8 +12,8 @@
 
 namespace {
 
-DeviceFields Device(std::string strID, std::string strIP, std::string strHost = "disk",
-                    std::string strVendor = "VELK", int nType = 1)
+DeviceFields Device(std::string strID, std::string strIP, std::string strHost = "disk", std::string strVendor = "VELK",
+                    int nType = 1)
 {
     return {std::move(strID), std::move(strIP), std::move(strHost), "WIFI DISK", "", "", std::move(strVendor), nType};
 }
@@ -31,9 +31,9 @@ TEST(RegistryTest, VendorFilter)
     const struct {
         const char* szVendor;
         bool bKept;
-    } cases[] = {{"VELK", true},     {"velk", true},     {"VeLk", true},   {"MERIX7", true},
-                 {"merix7", true},   {"VELK ", false},   {"VEL", false},   {"MERIX", false},
-                 {"VELKX", false},   {"", false},        {" VELK", false}, {"TUKO", false}};
+    } cases[] = {{"VELK", true},   {"velk", true},   {"VeLk", true},   {"MERIX7", true},
+                 {"merix7", true}, {"VELK ", false}, {"VEL", false},   {"MERIX", false},
+                 {"VELKX", false}, {"", false},      {" VELK", false}, {"TUKO", false}};
     for (const auto& c : cases) {
         CSearchDeviceManager registry;
         registry.OnDeviceEvent(MakeDevice(Device("id", "10.0.0.2", "disk", c.szVendor)), 1900);
@@ -95,8 +95,7 @@ TEST(RegistryTest, IdenticalRepeatKeepsPositionContentAndKind)
     registry.OnDeviceEvent(MakeDevice(Device("A", "10.0.0.2")), 1900);
     registry.OnDeviceEvent(MakeDevice(Device("B", "10.0.0.3")), 1900);
     registry.OnDeviceEvent(MakeDevice(Device("A", "10.0.0.2", "disk", "VELK", 2)), 1900);
-    EXPECT_EQ(Contents(registry),
-              (std::vector<DeviceFields>{Device("A", "10.0.0.2"), Device("B", "10.0.0.3")}));
+    EXPECT_EQ(Contents(registry), (std::vector<DeviceFields>{Device("A", "10.0.0.2"), Device("B", "10.0.0.3")}));
 }
 
 TEST(RegistryTest, SameAddressIsReplacedInPlace)
@@ -107,8 +106,7 @@ TEST(RegistryTest, SameAddressIsReplacedInPlace)
     registry.OnDeviceEvent(MakeDevice(Device("C", "10.0.0.4")), 1900);
     registry.OnDeviceEvent(MakeDevice(Device("B2", "10.0.0.3", "renamed", "VELK", 2)), 1900);
     EXPECT_EQ(Contents(registry),
-              (std::vector<DeviceFields>{Device("A", "10.0.0.2"),
-                                         Device("B2", "10.0.0.3", "renamed", "VELK", 2),
+              (std::vector<DeviceFields>{Device("A", "10.0.0.2"), Device("B2", "10.0.0.3", "renamed", "VELK", 2),
                                          Device("C", "10.0.0.4")}));
 }
 
@@ -121,8 +119,7 @@ TEST(RegistryTest, RemovalTakesTheFirstOfTheSameIdentifierAndKeepsOrder)
     registry.OnDeviceEvent(MakeDevice(Device("A", "10.0.0.4")), 67);
     registry.RemoveById("A");
     EXPECT_EQ(Contents(registry),
-              (std::vector<DeviceFields>{Device("X", "10.0.0.1"), Device("B", "10.0.0.3"),
-                                         Device("A", "10.0.0.4")}));
+              (std::vector<DeviceFields>{Device("X", "10.0.0.1"), Device("B", "10.0.0.3"), Device("A", "10.0.0.4")}));
     registry.RemoveById("a");
     registry.RemoveById("missing");
     EXPECT_EQ(registry.Snapshot().size(), 3u);
@@ -206,7 +203,7 @@ public:
     void RemoveFirst(std::string_view id)
     {
         const auto found = std::find_if(devices.begin(), devices.end(),
-            [&](const SearchDeviceInfo& stored) { return DeviceText(stored.szID) == id; });
+                                        [&](const SearchDeviceInfo& stored) { return DeviceText(stored.szID) == id; });
         if (found != devices.end())
             devices.erase(found);
     }
@@ -241,8 +238,14 @@ TEST(RegistryTest, MixedEventsKeepTheOrderAndContentOfAPlainWalk)
                                            "host" + std::to_string(Pick(2)));
         const SearchDeviceInfo record = MakeDevice(fields);
         switch (Pick(8)) {
-        case 0: registry.AddOrMerge(record); reference.Add(record); break;
-        case 1: registry.RemoveById(record.szID); reference.RemoveFirst(DeviceText(record.szID)); break;
+        case 0:
+            registry.AddOrMerge(record);
+            reference.Add(record);
+            break;
+        case 1:
+            registry.RemoveById(record.szID);
+            reference.RemoveFirst(DeviceText(record.szID));
+            break;
         case 2: {
             SearchDeviceInfo removal = record;
             removal.nType = DEVICE_EVENT_BYEBYE;
@@ -250,7 +253,10 @@ TEST(RegistryTest, MixedEventsKeepTheOrderAndContentOfAPlainWalk)
             reference.RemoveAt(DeviceText(record.szID), DeviceText(record.szIP));
             break;
         }
-        default: registry.OnDeviceEvent(record, 67); reference.Add(record); break;
+        default:
+            registry.OnDeviceEvent(record, 67);
+            reference.Add(record);
+            break;
         }
         if (nStep % 37 == 0) {
             ASSERT_EQ(Contents(registry), reference.Contents()) << "step " << nStep;

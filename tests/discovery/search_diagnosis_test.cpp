@@ -31,33 +31,73 @@ struct CCase {
 const CCase CASES[] = {
     {"an answer came but from no device", [](CSearchFacts&) {}, {ESearchCause::NoAnswer}, {"no device"}},
     {"port not permitted, nothing back, rules unreadable",
-     [](CSearchFacts& f) { f.nBroadcastError = EACCES; f.nDatagramsReceived = 0; f.firewall.bNftReadable = false; },
+     [](CSearchFacts& f) {
+         f.nBroadcastError = EACCES;
+         f.nDatagramsReceived = 0;
+         f.firewall.bNftReadable = false;
+     },
      {ESearchCause::PortNotPermitted, ESearchCause::FirewallMayDrop},
      {"port 67", "cap_net_bind_service", "setcap cap_net_bind_service=ep /opt/velk/bin/velk-search",
       "VELK_INSTALL_SETCAP"}},
     {"port held by a named program",
-     [](CSearchFacts& f) { f.nBroadcastError = EADDRINUSE; f.strPortOwner = "dnsmasq (pid 9)"; },
-     {ESearchCause::PortInUse}, {"port 67", "in use", "dnsmasq (pid 9)"}},
-    {"port held by an unseen program", [](CSearchFacts& f) { f.nBroadcastError = EADDRINUSE; },
-     {ESearchCause::PortInUse}, {"in use", "another program"}},
+     [](CSearchFacts& f) {
+         f.nBroadcastError = EADDRINUSE;
+         f.strPortOwner = "dnsmasq (pid 9)";
+     },
+     {ESearchCause::PortInUse},
+     {"port 67", "in use", "dnsmasq (pid 9)"}},
+    {"port held by an unseen program",
+     [](CSearchFacts& f) { f.nBroadcastError = EADDRINUSE; },
+     {ESearchCause::PortInUse},
+     {"in use", "another program"}},
     {"no interface comes before the port",
-     [](CSearchFacts& f) { f.nUsableInterfaces = 0; f.nBroadcastError = EPERM; f.nDatagramsReceived = 0; },
-     {ESearchCause::NoInterface, ESearchCause::PortNotPermitted}, {"IPv4 interface"}},
-    {"nothing back but the rules show no filter", [](CSearchFacts& f) { f.nDatagramsReceived = 0; },
-     {ESearchCause::NoAnswer}, {}},
-    {"nothing back, ufw enabled", [](CSearchFacts& f) { f.nDatagramsReceived = 0; f.firewall.bUfw = true; },
+     [](CSearchFacts& f) {
+         f.nUsableInterfaces = 0;
+         f.nBroadcastError = EPERM;
+         f.nDatagramsReceived = 0;
+     },
+     {ESearchCause::NoInterface, ESearchCause::PortNotPermitted},
+     {"IPv4 interface"}},
+    {"nothing back but the rules show no filter",
+     [](CSearchFacts& f) { f.nDatagramsReceived = 0; },
+     {ESearchCause::NoAnswer},
+     {}},
+    {"nothing back, ufw enabled",
+     [](CSearchFacts& f) {
+         f.nDatagramsReceived = 0;
+         f.firewall.bUfw = true;
+     },
      {ESearchCause::FirewallMayDrop},
      {"firewall", "ufw is enabled", "/opt/velk/share/velk-wifi-disk/firewall", "velk-wifi-disk.nft"}},
     {"nothing back, an nftables input filter",
-     [](CSearchFacts& f) { f.nDatagramsReceived = 0; f.firewall.bNftInputFilter = true; },
-     {ESearchCause::FirewallMayDrop}, {"nftables input chain drops"}},
+     [](CSearchFacts& f) {
+         f.nDatagramsReceived = 0;
+         f.firewall.bNftInputFilter = true;
+     },
+     {ESearchCause::FirewallMayDrop},
+     {"nftables input chain drops"}},
     {"nothing sent is no firewall's fault",
-     [](CSearchFacts& f) { f.nQueriesSent = 0; f.nDatagramsReceived = 0; f.firewall.bFirewalld = true; },
-     {ESearchCause::NoAnswer}, {}},
+     [](CSearchFacts& f) {
+         f.nQueriesSent = 0;
+         f.nDatagramsReceived = 0;
+         f.firewall.bFirewalld = true;
+     },
+     {ESearchCause::NoAnswer},
+     {}},
     {"devices found, but not by broadcast",
-     [](CSearchFacts& f) { f.bDevicesFound = true; f.nBroadcastError = EACCES; },
-     {ESearchCause::PortNotPermitted}, {"some devices may be missing", "port 67"}},
-    {"devices found, all well", [](CSearchFacts& f) { f.bDevicesFound = true; f.firewall.bNftInputFilter = true; }, {}, {}},
+     [](CSearchFacts& f) {
+         f.bDevicesFound = true;
+         f.nBroadcastError = EACCES;
+     },
+     {ESearchCause::PortNotPermitted},
+     {"some devices may be missing", "port 67"}},
+    {"devices found, all well",
+     [](CSearchFacts& f) {
+         f.bDevicesFound = true;
+         f.firewall.bNftInputFilter = true;
+     },
+     {},
+     {}},
 };
 
 TEST(SearchDiagnosisTest, CausesAreRankedFromTheFacts)
@@ -107,7 +147,8 @@ TEST(SearchDiagnosisTest, RulesetFiltersInputOnlyWhenAnInputChainDrops)
     const std::string forwardChain =
         R"({"chain":{"family":"inet","table":"f","name":"fw","handle":2,"type":"filter","hook":"forward","prio":0,"policy":"accept"}})";
     const auto rule = [](const std::string& strChain, const std::string& strVerdict) {
-        return R"({"rule":{"family":"inet","table":"f","chain":")" + strChain + R"(","handle":3,"expr":[{"match":{"op":"==","left":{"meta":{"key":"l4proto"}},"right":"udp"}},{")" +
+        return R"({"rule":{"family":"inet","table":"f","chain":")" + strChain +
+               R"(","handle":3,"expr":[{"match":{"op":"==","left":{"meta":{"key":"l4proto"}},"right":"udp"}},{")" +
                strVerdict + R"(":null}]}})";
     };
     const struct {

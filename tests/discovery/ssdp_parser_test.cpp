@@ -30,10 +30,7 @@ std::string Server(const std::string& token)
     return "SERVER: Linux UPnP/1.0 TUKO/2.1.3, UPnP/1.0, " + token + "\r\n";
 }
 
-DeviceFields Full(int nType)
-{
-    return {"0123-abcd", "10.0.0.7", "disk7", "WIFI DISK", "x1", "2.1.3", "VELK", nType};
-}
+DeviceFields Full(int nType) { return {"0123-abcd", "10.0.0.7", "disk7", "WIFI DISK", "x1", "2.1.3", "VELK", nType}; }
 
 DeviceFields With(DeviceFields fields, std::string DeviceFields::*pField, std::string value)
 {
@@ -78,20 +75,18 @@ TEST(SsdpParserTest, MessagesAndTheirRecords)
         {"LOCATION with a name is listed under the sender", Located("nas.local"), Full(1)},
         {"LOCATION with an address-like name", Located("127.1"), Full(1)},
         {"LOCATION with a name from loopback", Located("nas.local"), std::nullopt, "127.0.0.1"},
-        {"alive naming another address", NOTIFY + "LOCATION: http://10.9.9.9/\r\nNTS: ssdp:alive\r\n" +
-         SERVER + USN, std::nullopt},
+        {"alive naming another address", NOTIFY + "LOCATION: http://10.9.9.9/\r\nNTS: ssdp:alive\r\n" + SERVER + USN,
+         std::nullopt},
         {"LOCATION without //", ANSWER + "LOCATION: 10.0.0.7:80\r\n" + SERVER + USN, std::nullopt},
         {"LOCATION without a port ends at /", ANSWER + "LOCATION: http://10.0.0.7/desc.xml\r\n" + SERVER + USN,
          Full(1)},
-        {"LOCATION without a path ends at CR", ANSWER + "LOCATION: http://10.0.0.7\r\n" + SERVER + USN,
-         Full(1)},
-        {"LOCATION host running to the end", ANSWER + SERVER + USN + "LOCATION: http://10.0.0.7",
-         std::nullopt},
-        {"no firmware word", ANSWER + LOCATION + "SERVER: Linux, UPnP/1.0, VELK/d/p\r\n" + USN,
-         std::nullopt},
+        {"LOCATION without a path ends at CR", ANSWER + "LOCATION: http://10.0.0.7\r\n" + SERVER + USN, Full(1)},
+        {"LOCATION host running to the end", ANSWER + SERVER + USN + "LOCATION: http://10.0.0.7", std::nullopt},
+        {"no firmware word", ANSWER + LOCATION + "SERVER: Linux, UPnP/1.0, VELK/d/p\r\n" + USN, std::nullopt},
         {"our own M-SEARCH", SSDP_MSEARCH, std::nullopt},
-        {"firmware word outside SERVER", ANSWER + LOCATION + "SERVER: Linux, a, VELK/d/p\r\n" +
-         "USN: uuid:TUKO-1::x\r\n", With(WithoutServer(Full(1)), &DeviceFields::strID, "TUKO-1")},
+        {"firmware word outside SERVER",
+         ANSWER + LOCATION + "SERVER: Linux, a, VELK/d/p\r\n" + "USN: uuid:TUKO-1::x\r\n",
+         With(WithoutServer(Full(1)), &DeviceFields::strID, "TUKO-1")},
         {"token with one slash", ANSWER + LOCATION + Server("VELK/disk7") + USN,
          DeviceFields{"0123-abcd", "10.0.0.7", "", "", "", "2.1.3", "VELK", 1}},
         {"token with two slashes", ANSWER + LOCATION + Server("VELK/disk7/WIFI DISK") + USN,
@@ -109,23 +104,20 @@ TEST(SsdpParserTest, MessagesAndTheirRecords)
         {"USN without ::", ANSWER + LOCATION + SERVER + "USN: uuid:0123\r\n", std::nullopt},
         {"36-character UUID cut to 31", ANSWER + LOCATION + SERVER + "USN: uuid:" + uuid36 + "::x\r\n",
          With(Full(1), &DeviceFields::strID, uuid36.substr(0, 31))},
-        {"long pieces cut to 31", ANSWER + LOCATION + "SERVER: TUKO/" + long40 + ", a, " + long40 +
-         "/" + long40 + "/" + long40 + "/" + long40 + "\r\n" + USN,
+        {"long pieces cut to 31",
+         ANSWER + LOCATION + "SERVER: TUKO/" + long40 + ", a, " + long40 + "/" + long40 + "/" + long40 + "/" + long40 +
+             "\r\n" + USN,
          DeviceFields{"0123-abcd", "10.0.0.7", cut31, cut31, cut31, cut31, cut31, 1}},
         {"alive", NOTIFY + LOCATION + "NTS: ssdp:alive\r\n" + SERVER + USN, Full(2)},
-        {"byebye after blanks and tabs", NOTIFY + LOCATION + "NTS:\t  ssdp:byebye\r\n" + SERVER + USN,
-         Full(4)},
+        {"byebye after blanks and tabs", NOTIFY + LOCATION + "NTS:\t  ssdp:byebye\r\n" + SERVER + USN, Full(4)},
         {"other NTS", NOTIFY + LOCATION + "NTS: ssdp:update\r\n" + SERVER + USN, Full(0)},
-        {"NOTIFY without rootdevice", "NOTIFY * HTTP/1.1\r\n" + LOCATION + "NTS: ssdp:alive\r\n" +
-         SERVER + USN, std::nullopt},
+        {"NOTIFY without rootdevice", "NOTIFY * HTTP/1.1\r\n" + LOCATION + "NTS: ssdp:alive\r\n" + SERVER + USN,
+         std::nullopt},
         {"NOTIFY without NTS", NOTIFY + LOCATION + SERVER + USN, std::nullopt},
         {"other first word", "M-SEARCH * HTTP/1.1\r\n" + LOCATION + SERVER + USN, std::nullopt},
-        {"lower-case location is not LOCATION", ANSWER + "location: http://10.0.0.8:80/\r\n" + SERVER + USN,
-         Full(1)},
-        {"lower-case usn is not USN", ANSWER + LOCATION + SERVER + "usn: uuid:0123-abcd::x\r\n",
-         std::nullopt},
-        {"message ends at its first NUL", ANSWER + LOCATION + SERVER + std::string(1, '\0') + USN,
-         std::nullopt},
+        {"lower-case location is not LOCATION", ANSWER + "location: http://10.0.0.8:80/\r\n" + SERVER + USN, Full(1)},
+        {"lower-case usn is not USN", ANSWER + LOCATION + SERVER + "usn: uuid:0123-abcd::x\r\n", std::nullopt},
+        {"message ends at its first NUL", ANSWER + LOCATION + SERVER + std::string(1, '\0') + USN, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto info = ParseSsdpMessage(c.strMessage.data(), c.strMessage.size(), c.strSender);

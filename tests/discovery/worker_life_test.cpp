@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,7 +26,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <cstdlib>
 
 namespace {
 
@@ -34,14 +34,14 @@ using namespace std::chrono_literals;
 
 class Sender {
 public:
-    Sender() : sock(io, udp::endpoint(udp::v4(), 0)) {}
+    Sender() : sock(io, udp::endpoint(udp::v4(), 0)) { }
     // To this host's own address, which the datagram then comes from too.
     void Send(int nPort, const std::string& datagram, const char* szTo = "127.0.0.1")
     {
         sock.send_to(boost::asio::buffer(datagram),
-                     udp::endpoint(boost::asio::ip::make_address_v4(szTo),
-                                   static_cast<unsigned short>(nPort)));
+                     udp::endpoint(boost::asio::ip::make_address_v4(szTo), static_cast<unsigned short>(nPort)));
     }
+
 private:
     boost::asio::io_context io;
     udp::socket sock;
@@ -50,8 +50,8 @@ private:
 // A bound socket that keeps a port taken.
 class PortHolder {
 public:
-    explicit PortHolder(int nPort)
-        : sock(io, udp::endpoint(udp::v4(), static_cast<unsigned short>(nPort))) {}
+    explicit PortHolder(int nPort) : sock(io, udp::endpoint(udp::v4(), static_cast<unsigned short>(nPort))) { }
+
 private:
     boost::asio::io_context io;
     udp::socket sock;
@@ -85,7 +85,11 @@ public:
         cv.wait(lock, [this] { return !bHold; });
         bInHandler = false;
     }
-    void Hold() { std::lock_guard lock(mtx); bHold = true; }
+    void Hold()
+    {
+        std::lock_guard lock(mtx);
+        bHold = true;
+    }
     void Release()
     {
         std::lock_guard lock(mtx);
@@ -371,7 +375,8 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         sender.Send(67, answer, "10.213.0.1");
         sender.Send(67, other, "10.213.0.1");
         ASSERT_TRUE(recorder.WaitFor(1));
-        ASSERT_TRUE(Eventually([&] { return Messages().count("SendThread 67 : Recive IP : 10.213.0.1 is not Device ") == 1; }));
+        ASSERT_TRUE(
+            Eventually([&] { return Messages().count("SendThread 67 : Recive IP : 10.213.0.1 is not Device ") == 1; }));
         worker.ExitWorkThread();
         ASSERT_TRUE(worker.WaitUntilThreadsLeft(1s));
     }
@@ -411,16 +416,15 @@ TEST_F(LoggedWorkerTest, RestartAndRetryAreLogged)
     CSearchDeviceMultiCommandThead worker;
     worker.InitValue("127.0.0.1", 1530, true);
     Sender().Send(1531, "");
-    ASSERT_TRUE(Eventually([&] {
-        return Messages().count("SendThread 1531 : Begin Search Device Work Thread  ") == 2;
-    }));
+    ASSERT_TRUE(
+        Eventually([&] { return Messages().count("SendThread 1531 : Begin Search Device Work Thread  ") == 2; }));
     worker.ExitWorkThread();
     const std::multiset<std::string> messages = Messages();
-    for (const char* szLine : {
-             "SendThread 1530 : Create Search Device Work Thread   ",
-             "SendThread 1530 : Handle Create Search Device Work Thread Error  ",
-             "SendThread 1531 : Test Create Search Device Work Thread, testCount = 1, port = 1531  ",
-             "SendThread 1531 : Reciver Socket Protocol Null Info, bExitSock = 0, bRetartSock = 0  "}) {
+    for (const char* szLine :
+         {"SendThread 1530 : Create Search Device Work Thread   ",
+          "SendThread 1530 : Handle Create Search Device Work Thread Error  ",
+          "SendThread 1531 : Test Create Search Device Work Thread, testCount = 1, port = 1531  ",
+          "SendThread 1531 : Reciver Socket Protocol Null Info, bExitSock = 0, bRetartSock = 0  "}) {
         EXPECT_EQ(messages.count(szLine), 1u) << szLine;
     }
     EXPECT_EQ(messages.count("SendThread 1531 : Exit Search Device Tread , bExitSock : 1  "), 2u);

@@ -43,12 +43,15 @@ TEST_F(RealComponentsTest, LogInShowsTheDevicePageInTheBrowser)
 
     const std::string strRequest = std::string("http ") + kSearcherAddress + ":";
     EXPECT_TRUE(Within(10s, [&] { return DeviceLog().find(strRequest) != std::string::npos; }))
-        << "the device's web server got no request from the searching computer:\n" << DeviceLog();
+        << "the device's web server got no request from the searching computer:\n"
+        << DeviceLog();
     EXPECT_NE(DeviceLog().find(std::string(" -> ") + kDeviceAddress + " \"GET / HTTP/1."), std::string::npos)
         << DeviceLog();
     EXPECT_NE(DeviceLog().find("\"w3m/"), std::string::npos) << DeviceLog();
     EXPECT_TRUE(Within(10s, [&] { return BrowserOutput().find(kDeviceHost) != std::string::npos; }))
-        << "the browser shows:\n" << BrowserOutput() << "\nthe program wrote:\n" << ProgramOutput();
+        << "the browser shows:\n"
+        << BrowserOutput() << "\nthe program wrote:\n"
+        << ProgramOutput();
 }
 
 TEST_F(RealComponentsTest, MyStorageClosesAndUnmountsTheDevicesSharesOnlyAndOpensItsShareInTheFileManager)
@@ -107,13 +110,9 @@ struct FailureCase {
     const char* szMessage;
 };
 
-void PrintTo(const FailureCase& failure, std::ostream* pStream)
-{
-    *pStream << failure.szName;
-}
+void PrintTo(const FailureCase& failure, std::ostream* pStream) { *pStream << failure.szName; }
 
-class MissingHandlerTest : public RealDesktopTest, public ::testing::WithParamInterface<FailureCase> {
-};
+class MissingHandlerTest : public RealDesktopTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(MissingHandlerTest, TheUserIsToldWhatCouldNotBeOpened)
 {
@@ -132,11 +131,10 @@ TEST_P(MissingHandlerTest, TheUserIsToldWhatCouldNotBeOpened)
 
 INSTANTIATE_TEST_SUITE_P(
     RealComponents, MissingHandlerTest,
-    ::testing::Values(
-        FailureCase{"Browser", &RealDesktopTest::UninstallBrowser, &RealDesktopTest::ClickLogIn,
-                    "Could not open http://192.168.50.21."},
-        FailureCase{"FileManager", &RealDesktopTest::UninstallFileManager, &RealDesktopTest::ClickMyStorage,
-                    "Could not open smb://192.168.50.21/."}),
+    ::testing::Values(FailureCase{"Browser", &RealDesktopTest::UninstallBrowser, &RealDesktopTest::ClickLogIn,
+                                  "Could not open http://192.168.50.21."},
+                      FailureCase{"FileManager", &RealDesktopTest::UninstallFileManager,
+                                  &RealDesktopTest::ClickMyStorage, "Could not open smb://192.168.50.21/."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.szName); });
 
 } // namespace

@@ -38,12 +38,18 @@ struct CRequirement {
     const char* szPackage;
 };
 constexpr CRequirement kRequirements[] = {
-    {"Xvfb", "xvfb"},           {"openbox", "openbox"},
-    {"dbus-daemon", "dbus"},    {"smbd", "samba"},
-    {"gio", "libglib2.0-bin"},  {"/usr/libexec/gvfsd", "gvfs-daemons"},
-    {"/usr/libexec/gvfsd-smb", "gvfs-backends"}, {"xdg-open", "xdg-utils"},
-    {"pcmanfm", "pcmanfm"},     {"w3m", "w3m"},
-    {"xdotool", "xdotool"},     {"setpriv", "util-linux"},
+    {"Xvfb", "xvfb"},
+    {"openbox", "openbox"},
+    {"dbus-daemon", "dbus"},
+    {"smbd", "samba"},
+    {"gio", "libglib2.0-bin"},
+    {"/usr/libexec/gvfsd", "gvfs-daemons"},
+    {"/usr/libexec/gvfsd-smb", "gvfs-backends"},
+    {"xdg-open", "xdg-utils"},
+    {"pcmanfm", "pcmanfm"},
+    {"w3m", "w3m"},
+    {"xdotool", "xdotool"},
+    {"setpriv", "util-linux"},
     {"unshare", "util-linux"},
 };
 
@@ -129,9 +135,10 @@ void RealDesktopTest::SetUp()
                          << " (scripts/setup)";
     }
     std::string strReason;
-    lab = netlab::Lab::Create({std::string("search:lan:") + kSearcherAddress + "/24",
-                               std::string("disks:lan:192.168.50.2/24,") + kDeviceAddress + "/24," + kOtherAddress + "/24"},
-                              &strReason);
+    lab = netlab::Lab::Create(
+        {std::string("search:lan:") + kSearcherAddress + "/24",
+         std::string("disks:lan:192.168.50.2/24,") + kDeviceAddress + "/24," + kOtherAddress + "/24"},
+        &strReason);
     if (!lab)
         GTEST_SKIP() << "no private network: " << strReason;
     if (!xvfb.Start())
@@ -191,9 +198,9 @@ bool RealDesktopTest::MakeFolders(std::string& strReason)
     setenv("XDG_RUNTIME_DIR", MakeFolder(strUser + "/runtime", 0700, true).c_str(), 1);
     MakeFolder(strUser + "/data/applications", 0755, true);
     // No desktop environment: xdg-open goes by mimeapps.list and the .desktop files alone.
-    for (const char* szName : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                               "KDE_FULL_SESSION", "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_DATA_DIRS",
-                               "XDG_CONFIG_DIRS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"})
+    for (const char* szName : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION",
+                               "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+                               "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"})
         unsetenv(szName);
 
     // Where the user's choice fails, xdg-open tries the browsers BROWSER names, else whatever
@@ -209,8 +216,9 @@ bool RealDesktopTest::MakeFolders(std::string& strReason)
         !error &&
         WriteFile(strBrowser,
                   "#!/bin/sh\n# w3m as the desktop's browser: the text of the page it loaded goes to a file.\n"
-                  "w3m -dump \"$1\" >\"" + strUser + "/browser.part\" 2>&1 && mv \"" + strUser + "/browser.part\" \"" +
-                      strUser + "/browser.txt\"\n",
+                  "w3m -dump \"$1\" >\"" +
+                      strUser + "/browser.part\" 2>&1 && mv \"" + strUser + "/browser.part\" \"" + strUser +
+                      "/browser.txt\"\n",
                   0755) &&
         WriteFile(strUser + "/data/applications/velk-e2e-browser.desktop",
                   "[Desktop Entry]\nType=Application\nName=w3m\nExec=" + strBrowser +
@@ -258,25 +266,27 @@ bool RealDesktopTest::StartSession(std::string& strReason)
 
 bool RealDesktopTest::StartDevices(std::string& strReason)
 {
-    pDevice = lab->Spawn("disks",
-                         {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--http", "--device",
-                          std::string("id=VK-0001,ip=") + kDeviceAddress + ",host=" + kDeviceHost +
-                              ",product=WIFI DISK,via=both"},
-                         true);
+    pDevice = lab->Spawn(
+        "disks",
+        {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--http", "--device",
+         std::string("id=VK-0001,ip=") + kDeviceAddress + ",host=" + kDeviceHost + ",product=WIFI DISK,via=both"},
+        true);
     if (pDevice->ReadLine(10s).value_or("") != "ready") {
         strReason = "the simulated device did not start: " + pDevice->ReadAll(100ms);
         return false;
     }
     const std::string strScript = std::string(VELK_SOURCE_DIR) + "/scripts/device-share";
-    for (const auto& [szAddress, szHost] : {std::pair{kDeviceAddress, kDeviceHost}, std::pair{kOtherAddress, "other-nas"}}) {
+    for (const auto& [szAddress, szHost] :
+         {std::pair{kDeviceAddress, kDeviceHost}, std::pair{kOtherAddress, "other-nas"}}) {
         CShareServer& share = shares.emplace_back();
         share.strAddress = szAddress;
         share.pSmbd = lab->Spawn("disks", {strScript, strFolder + "/shares/" + szHost, szHost, szAddress}, true);
-        if (!Within(20s, [&] {
-                Drain(*share.pSmbd, share.strLog);
-                return share.strLog.find("waiting for connections") != std::string::npos ||
-                       share.pSmbd->Wait(0ms).has_value();
-            }) ||
+        if (!Within(20s,
+                    [&] {
+                        Drain(*share.pSmbd, share.strLog);
+                        return share.strLog.find("waiting for connections") != std::string::npos ||
+                               share.pSmbd->Wait(0ms).has_value();
+                    }) ||
             share.strLog.find("waiting for connections") == std::string::npos) {
             strReason = std::string("smbd of ") + szAddress + " did not start:\n" + share.strLog;
             return false;
@@ -314,8 +324,8 @@ void RealDesktopTest::UninstallFileManager()
 
 std::unique_ptr<netlab::Child> RealDesktopTest::StartAsUser(const std::vector<std::string>& argv) const
 {
-    std::vector<std::string> asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                       "--inh-caps=-all", "--bounding-set=-all"};
+    std::vector<std::string> asUser = {"setpriv",        "--reuid=65534",   "--regid=65534",
+                                       "--clear-groups", "--inh-caps=-all", "--bounding-set=-all"};
     asUser.insert(asUser.end(), argv.begin(), argv.end());
     return lab->Spawn("search", asUser, true);
 }
@@ -356,8 +366,8 @@ bool RealDesktopTest::ListsDevice()
     // A listed device draws dark text into the first row, which is white while the list is empty
     // (and black before the window's first paint).
     Display* pX = DisplayOf(pDisplay);
-    XImage* pImage = XGetImage(pX, nProgramWindow, kFirstRowX - 40, kFirstRowTop, 80,
-                               kFirstRowBottom - kFirstRowTop, AllPlanes, ZPixmap);
+    XImage* pImage = XGetImage(pX, nProgramWindow, kFirstRowX - 40, kFirstRowTop, 80, kFirstRowBottom - kFirstRowTop,
+                               AllPlanes, ZPixmap);
     if (!pImage)
         return false;
     int nInk = 0;
@@ -394,10 +404,7 @@ void RealDesktopTest::ClickDeviceRow() { ClickWindow(kFirstRowX, (kFirstRowTop +
 void RealDesktopTest::ClickLogIn() { ClickWindow(kLogInX, kButtonY); }
 void RealDesktopTest::ClickMyStorage() { ClickWindow(kMyStorageX, kButtonY); }
 
-std::size_t RealDesktopTest::TopLevelWindows() const
-{
-    return ClientList(DisplayOf(pDisplay)).size();
-}
+std::size_t RealDesktopTest::TopLevelWindows() const { return ClientList(DisplayOf(pDisplay)).size(); }
 
 std::map<unsigned long, std::string> RealDesktopTest::FileManagerWindows() const
 {
@@ -471,7 +478,7 @@ std::string RealDesktopTest::LabProcesses() const
             std::ifstream cmdline("/proc/" + strPid + "/cmdline");
             std::string strProgram;
             std::getline(cmdline, strProgram, '\0');
-            struct stat st {};
+            struct stat st { };
             stat(("/proc/" + strPid).c_str(), &st);
             list << " " << fs::path(strProgram).filename().string() << "(uid " << st.st_uid << ")";
         }

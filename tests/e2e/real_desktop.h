@@ -49,6 +49,7 @@ protected:
     bool ListsDevice();
     // A left click on the program's window at client coordinates, as the user's mouse makes it.
     void ClickWindow(int x, int y);
+
 public:
     void ClickDeviceRow();
     void ClickLogIn();
@@ -57,7 +58,6 @@ public:
     void UninstallFileManager();
 
 protected:
-
     // The number of managed top-level windows on the screen.
     std::size_t TopLevelWindows() const;
     // pcmanfm's top-level windows with their titles.

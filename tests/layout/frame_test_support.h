@@ -17,8 +17,7 @@ public:
     explicit CTestControl(int nID = 0, std::vector<std::string>* pLog = nullptr,
                           std::function<std::string()> describe = {})
         : m_nID(nID), m_pLog(pLog), m_describe(std::move(describe))
-    {
-    }
+    { }
     ~CTestControl() override
     {
         if (m_pLog)

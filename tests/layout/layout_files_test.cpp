@@ -36,6 +36,8 @@ struct Variant {
     bool bChineseNotes;
 };
 
+// A row per language reads better than a field per line.
+// clang-format off
 const Variant kVariants[] = {
     {149, true, "VELK WIFI DISK", "VELK WIFI DISK", "\\VELKSearchTools", "宋体", "6,65,105", 200,
      224, {"", "设备列表", "设备列表", "正在刷新设备列表,请等待...", "登 陆", "刷 新", "我的存储"},
@@ -113,11 +115,9 @@ const Variant kVariants[] = {
       "Refresh", "My Storage"},
      {"Host Name", "IP Address", "Device Type", "Searching new devices, please wait"}, false},
 };
+// clang-format on
 
-void PrintTo(const Variant& v, std::ostream* out)
-{
-    *out << "variant " << v.nNumber;
-}
+void PrintTo(const Variant& v, std::ostream* out) { *out << "variant " << v.nNumber; }
 
 // What every variant shares with the English one, control by control.
 struct BaseControl {
@@ -136,6 +136,8 @@ struct BaseControl {
     const char* szChineseNote;
 };
 
+// A row per control.
+// clang-format off
 const BaseControl kBaseControls[] = {
     {2101, "ShowImageCtrl", "logo.png", 1, 4, {7, 7, 23, 23}, "0,0", {0, 0}, "255,255,255",
      0xFFFFFF, 12, "LOG Image Show", "LOG图片显示"},
@@ -156,6 +158,7 @@ const BaseControl kBaseControls[] = {
     {2109, "StandardButton", "ButtonMax.png", 4, 4, {228, 210, 307, 233}, "0,6", {0, 6},
      "244,245,247", 0xF7F5F4, 12, "My Storage Button", "我的存储按钮"},
 };
+// clang-format on
 
 ControlDescription ExpectedControl(const Variant& v, const BaseControl& base, std::size_t nIndex)
 {
@@ -192,19 +195,16 @@ ControlDescription ExpectedControl(const Variant& v, const BaseControl& base, st
     return c;
 }
 
-const char* const kCauseStringIDs[] = {"SEARCH_DEVICE_CAUSE_NO_NETWORK", "SEARCH_DEVICE_CAUSE_PORT_DENIED",
-    "SEARCH_DEVICE_CAUSE_PORT_IN_USE", "SEARCH_DEVICE_CAUSE_PORT_FAILED", "SEARCH_DEVICE_CAUSE_FIREWALL",
-    "SEARCH_DEVICE_CAUSE_NO_ANSWER"};
+const char* const kCauseStringIDs[] = {"SEARCH_DEVICE_CAUSE_NO_NETWORK",  "SEARCH_DEVICE_CAUSE_PORT_DENIED",
+                                       "SEARCH_DEVICE_CAUSE_PORT_IN_USE", "SEARCH_DEVICE_CAUSE_PORT_FAILED",
+                                       "SEARCH_DEVICE_CAUSE_FIREWALL",    "SEARCH_DEVICE_CAUSE_NO_ANSWER"};
 
 LayoutStringMap ExpectedStrings(const Variant& v)
 {
     return {
-        {"SEARCH_DEVICE_LIST_ITEM_NAME", v.strings[0]},
-        {"SEARCH_DEVICE_LIST_ITEM_IP", v.strings[1]},
-        {"SEARCH_DEVICE_LIST_ITEM_TYPE", v.strings[2]},
-        {"SEARCH_DEVICE_LIST_HEADER_FONT_NAME", v.szFont},
-        {"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE", "12"},
-        {"SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "244,245,247"},
+        {"SEARCH_DEVICE_LIST_ITEM_NAME", v.strings[0]},    {"SEARCH_DEVICE_LIST_ITEM_IP", v.strings[1]},
+        {"SEARCH_DEVICE_LIST_ITEM_TYPE", v.strings[2]},    {"SEARCH_DEVICE_LIST_HEADER_FONT_NAME", v.szFont},
+        {"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE", "12"},     {"SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "244,245,247"},
         {"SEARCH_DEVICE_WATI_TIME_WARNING", v.strings[3]},
     };
 }
@@ -225,7 +225,7 @@ std::vector<std::string> ChildNames(pugi::xml_node element)
     return names;
 }
 
-class LayoutFile : public LayoutTest, public testing::WithParamInterface<Variant> {};
+class LayoutFile : public LayoutTest, public testing::WithParamInterface<Variant> { };
 
 TEST_P(LayoutFile, ReadsAsTheVariantTableSays)
 {
@@ -235,8 +235,7 @@ TEST_P(LayoutFile, ReadsAsTheVariantTableSays)
 
     const bool bChinese = v.bChineseNotes;
     EXPECT_EQ(description.nDialogID, 201);
-    EXPECT_EQ(description.strBGImagePath,
-              kTestDataRoot + v.szFolder + "\\Picture\\SearchDevice_BlackGround.png");
+    EXPECT_EQ(description.strBGImagePath, kTestDataRoot + v.szFolder + "\\Picture\\SearchDevice_BlackGround.png");
     EXPECT_EQ(description.strBGColor, "255,255,255");
     EXPECT_EQ(description.clrBG, 0xFFFFFFu);
     EXPECT_EQ(description.nPaintMode, 8);
@@ -244,8 +243,7 @@ TEST_P(LayoutFile, ReadsAsTheVariantTableSays)
     EXPECT_EQ(description.strNote, bChinese ? "搜索工具窗口" : "Search Device Windows");
     EXPECT_EQ(description.rcPos, CRect(0, 0, 328, 245));
     EXPECT_EQ(description.strTextColor, v.szDlgTextColor);
-    EXPECT_EQ(description.clrText, std::string(v.szDlgTextColor) == "6,65,105" ? 0x694106u
-                                                                                : 0xF7F5F4u);
+    EXPECT_EQ(description.clrText, std::string(v.szDlgTextColor) == "6,65,105" ? 0x694106u : 0xF7F5F4u);
     EXPECT_EQ(description.ptTextOffset, CPoint(0, 0));
     EXPECT_EQ(description.strFontName, v.szFont);
     EXPECT_EQ(description.nFontSize, 12);
@@ -253,8 +251,7 @@ TEST_P(LayoutFile, ReadsAsTheVariantTableSays)
     ASSERT_EQ(description.mapControls.size(), std::size(kBaseControls));
     for (std::size_t i = 0; i < std::size(kBaseControls); ++i) {
         SCOPED_TRACE(kBaseControls[i].nID);
-        EXPECT_EQ(description.mapControls[kBaseControls[i].nID],
-                  ExpectedControl(v, kBaseControls[i], i));
+        EXPECT_EQ(description.mapControls[kBaseControls[i].nID], ExpectedControl(v, kBaseControls[i], i));
     }
     // Besides the shipped strings, each variant says in its language why a search found nothing.
     LayoutStringMap strings = description.mapStrings;
@@ -287,18 +284,18 @@ TEST_P(LayoutFile, BytesAreAsShipped)
 TEST_P(LayoutFile, TreeHasEveryElementAndAttributeInOrder)
 {
     const std::vector<std::string> kDialogAttributes = {"DialogID", "DialogText", "DialogDiscrip"};
-    const std::vector<std::string> kSectionAttributes = {"DialogBGPath", "DialogBGColor",
-        "DlgPaintMode", "DlgTextOffSet", "DlgTextColor", "DialogFont", "DialogFontSize",
-        "DialogPos"};
-    const std::vector<std::string> kControlAttributes = {"CtrlID", "CtrlBGPath",
-        "CtrlBGStatusCount", "CtrlBGColor", "CtrlBorderColor", "CtrlPaintMode", "CtrlClass",
-        "CtrlStyle", "CtrlPosType", "CtrlPos", "CtrlShow", "CtrlText", "CtrlTextOffSet",
-        "CtrlTextColor", "CtrlFont", "CtrlFontSize", "CtrlDiscrip"};
+    const std::vector<std::string> kSectionAttributes = {"DialogBGPath",   "DialogBGColor", "DlgPaintMode",
+                                                         "DlgTextOffSet",  "DlgTextColor",  "DialogFont",
+                                                         "DialogFontSize", "DialogPos"};
+    const std::vector<std::string> kControlAttributes = {
+        "CtrlID",         "CtrlBGPath",    "CtrlBGStatusCount", "CtrlBGColor",  "CtrlBorderColor", "CtrlPaintMode",
+        "CtrlClass",      "CtrlStyle",     "CtrlPosType",       "CtrlPos",      "CtrlShow",        "CtrlText",
+        "CtrlTextOffSet", "CtrlTextColor", "CtrlFont",          "CtrlFontSize", "CtrlDiscrip"};
     const std::vector<std::string> kStringAttributes = {"StringID", "StringValue"};
-    std::vector<std::string> stringIDs = {"SEARCH_DEVICE_LIST_ITEM_NAME",
-        "SEARCH_DEVICE_LIST_ITEM_IP", "SEARCH_DEVICE_LIST_ITEM_TYPE",
-        "SEARCH_DEVICE_LIST_HEADER_FONT_NAME", "SEARCH_DEVICE_LIST_HEADER_FONT_SIZE",
-        "SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "SEARCH_DEVICE_WATI_TIME_WARNING"};
+    std::vector<std::string> stringIDs = {"SEARCH_DEVICE_LIST_ITEM_NAME",        "SEARCH_DEVICE_LIST_ITEM_IP",
+                                          "SEARCH_DEVICE_LIST_ITEM_TYPE",        "SEARCH_DEVICE_LIST_HEADER_FONT_NAME",
+                                          "SEARCH_DEVICE_LIST_HEADER_FONT_SIZE", "SEARCH_DEVICE_LIST_HEADER_FONT_COLOR",
+                                          "SEARCH_DEVICE_WATI_TIME_WARNING"};
     stringIDs.insert(stringIDs.end(), std::begin(kCauseStringIDs), std::end(kCauseStringIDs));
 
     pugi::xml_document document;

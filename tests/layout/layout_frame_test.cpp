@@ -76,8 +76,8 @@ TEST_F(LayoutFrameLoad, RunsTheChainInOrderOnTheFileInTheDataFolder)
     frame.LoadLayout(kRelativePath, 201, "Standard");
     const std::string strFullPath = m_scratch.string() + kRelativePath;
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"LoadLayout " + kRelativePath, "LoadLayoutFile " + strFullPath,
-                                                     "ReadLayout 201 Standard", "ApplyLayout",
-                                                     "ApplyDialogDescription", "ApplyControlDescriptions"}));
+                                                     "ReadLayout 201 Standard", "ApplyLayout", "ApplyDialogDescription",
+                                                     "ApplyControlDescriptions"}));
     EXPECT_EQ(frame.GetDialogDescription().nDialogID, 201);
     EXPECT_EQ(frame.GetDialogDescription().mapControls.size(), 9u);
 }
@@ -178,9 +178,8 @@ protected:
     // with the number of fonts the frame still had then.
     std::unique_ptr<CTestControl> Control(int nID, const CRect& rc = CRect(0, 0, 10, 10))
     {
-        auto pControl = std::make_unique<CTestControl>(nID, &m_log, [this, nID] {
-            return " fonts " + std::to_string(m_frame.GetLayoutFonts().size());
-        });
+        auto pControl = std::make_unique<CTestControl>(
+            nID, &m_log, [this, nID] { return " fonts " + std::to_string(m_frame.GetLayoutFonts().size()); });
         MakeChild(*pControl, parent, rc, static_cast<UINT>(nID));
         return pControl;
     }
@@ -228,8 +227,10 @@ TEST_F(LayoutFrameControls, RefusesATakenIdAndAnEmptyControl)
 TEST_F(LayoutFrameControls, ReleaseDestroysFontsThenEachTableInAscendingIdOrder)
 {
     std::vector<HWND> windows;
-    for (auto [table, nID] : {std::pair{LayoutTable::Lists, 2105}, {LayoutTable::Buttons, 2109},
-                              {LayoutTable::TextImage, 2106}, {LayoutTable::Buttons, 2103},
+    for (auto [table, nID] : {std::pair{LayoutTable::Lists, 2105},
+                              {LayoutTable::Buttons, 2109},
+                              {LayoutTable::TextImage, 2106},
+                              {LayoutTable::Buttons, 2103},
                               {LayoutTable::TextImage, 2101}}) {
         auto pControl = Control(nID);
         windows.push_back(pControl->GetSafeHwnd());

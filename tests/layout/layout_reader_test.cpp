@@ -11,23 +11,25 @@
 
 namespace {
 
-std::string CtrlInfo(int nID, const std::string& strClass = "StandardButton",
-                     const std::string& strText = "")
+std::string CtrlInfo(int nID, const std::string& strClass = "StandardButton", const std::string& strText = "")
 {
     return "<CtrlInfo CtrlID=\"" + std::to_string(nID) +
            "\" CtrlBGPath=\"\" CtrlBGStatusCount=\"1\" CtrlBGColor=\"1,2,3\""
-           " CtrlBorderColor=\"4,5,6\" CtrlPaintMode=\"4\" CtrlClass=\"" + strClass +
+           " CtrlBorderColor=\"4,5,6\" CtrlPaintMode=\"4\" CtrlClass=\"" +
+           strClass +
            "\" CtrlStyle=\"WS_CHILD\" CtrlPosType=\"3\" CtrlPos=\"1,2,3,4\" CtrlShow=\"5\""
-           " CtrlText=\"" + strText + "\" CtrlTextOffSet=\"0,0\" CtrlTextColor=\"7,8,9\""
+           " CtrlText=\"" +
+           strText +
+           "\" CtrlTextOffSet=\"0,0\" CtrlTextColor=\"7,8,9\""
            " CtrlFont=\"Tahoma\" CtrlFontSize=\"12\" CtrlDiscrip=\"\"/>";
 }
 
-std::string Section(const std::string& strName, const std::string& strBody,
-                    const std::string& strFont = "Tahoma")
+std::string Section(const std::string& strName, const std::string& strBody, const std::string& strFont = "Tahoma")
 {
-    return "<" + strName + " DialogBGPath=\"\\bg.png\" DialogBGColor=\"1,1,1\" DlgPaintMode=\"8\""
-           " DlgTextOffSet=\"0,0\" DlgTextColor=\"2,2,2\" DialogFont=\"" + strFont +
-           "\" DialogFontSize=\"12\" DialogPos=\"0,0,10,10\">" + strBody + "</" + strName + ">";
+    return "<" + strName +
+           " DialogBGPath=\"\\bg.png\" DialogBGColor=\"1,1,1\" DlgPaintMode=\"8\""
+           " DlgTextOffSet=\"0,0\" DlgTextColor=\"2,2,2\" DialogFont=\"" +
+           strFont + "\" DialogFontSize=\"12\" DialogPos=\"0,0,10,10\">" + strBody + "</" + strName + ">";
 }
 
 std::string StringInfo(const std::string& strID, const std::string& strValue)
@@ -37,14 +39,13 @@ std::string StringInfo(const std::string& strID, const std::string& strValue)
 
 std::string DialogInfo(int nID, const std::string& strText, const std::string& strBody)
 {
-    return "<DialogInfo DialogID=\"" + std::to_string(nID) + "\" DialogText=\"" + strText +
-           "\" DialogDiscrip=\"\">" + strBody + "</DialogInfo>";
+    return "<DialogInfo DialogID=\"" + std::to_string(nID) + "\" DialogText=\"" + strText + "\" DialogDiscrip=\"\">" +
+           strBody + "</DialogInfo>";
 }
 
 std::string Layout(const std::string& strBody)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><WindowInformation>" + strBody +
-           "</WindowInformation>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><WindowInformation>" + strBody + "</WindowInformation>";
 }
 
 std::vector<int> ControlIDs(const DialogDescription& description)
@@ -75,16 +76,13 @@ TEST_F(LayoutReader, ShippedEnglishStandard)
 
     EXPECT_EQ(description.nDialogID, 201);
     EXPECT_EQ(description.strText, "VELK WIFI DISK");
-    EXPECT_EQ(description.strBGImagePath,
-              kTestDataRoot + "\\VELKSearchTools\\Picture\\SearchDevice_BlackGround.png");
+    EXPECT_EQ(description.strBGImagePath, kTestDataRoot + "\\VELKSearchTools\\Picture\\SearchDevice_BlackGround.png");
     EXPECT_EQ(description.clrText, 0x00F7F5F4u);
     EXPECT_EQ(description.rcPos, CRect(0, 0, 328, 245));
-    EXPECT_EQ(ControlIDs(description),
-              (std::vector<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109}));
+    EXPECT_EQ(ControlIDs(description), (std::vector<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109}));
     EXPECT_EQ(description.mapControls.at(2106).rcPos, CRect(10, 194, 318, 209));
     EXPECT_EQ(description.mapControls.at(2105).dwStyle, 0x50000001u);
-    EXPECT_EQ(description.mapControls.at(2103).strBGImagePath,
-              kTestDataRoot + "\\VELKSearchTools\\Picture\\close.png");
+    EXPECT_EQ(description.mapControls.at(2103).strBGImagePath, kTestDataRoot + "\\VELKSearchTools\\Picture\\close.png");
 
     const LayoutStringMap expected = {
         {"SEARCH_DEVICE_LIST_ITEM_NAME", "Host Name"},
@@ -162,14 +160,11 @@ TEST_F(LayoutReader, UnreadableOrMalformedFilesGiveTheEmptyState)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
         DialogDescription description = Stale();
-        EXPECT_EQ(ReadLayoutFile(description, WriteScratchFile("layout.xml", c.bytes), 201,
-                                 "Standard"),
-                  1);
+        EXPECT_EQ(ReadLayoutFile(description, WriteScratchFile("layout.xml", c.bytes), 201, "Standard"), 1);
         EXPECT_EQ(description, DialogDescription());
     }
     DialogDescription description = Stale();
-    EXPECT_EQ(ReadLayoutFile(description, (m_scratch / "missing.xml").string(), 201, "Standard"),
-              1);
+    EXPECT_EQ(ReadLayoutFile(description, (m_scratch / "missing.xml").string(), 201, "Standard"), 1);
     EXPECT_EQ(description, DialogDescription());
     EXPECT_EQ(ReadLayoutFile(description, m_scratch.string(), 201, "Standard"), 1);
     EXPECT_EQ(description, DialogDescription());
@@ -181,8 +176,7 @@ TEST_F(LayoutReader, FileWithoutByteOrderMarkReadsTheSame)
     ASSERT_EQ(shipped.substr(0, 3), "\xEF\xBB\xBF");
     DialogDescription withMark, withoutMark;
     ReadLayoutFile(withMark, ShippedLayoutPath(150), 201, "Standard");
-    ReadLayoutFile(withoutMark, WriteScratchFile("layout.xml", shipped.substr(3)), 201,
-                   "Standard");
+    ReadLayoutFile(withoutMark, WriteScratchFile("layout.xml", shipped.substr(3)), 201, "Standard");
     EXPECT_EQ(withoutMark, withMark);
     EXPECT_EQ(withoutMark.mapControls.size(), 9u);
 }
@@ -197,14 +191,14 @@ TEST_F(LayoutReader, BackslashesInThePathAreSeparators)
 
 TEST_F(LayoutReader, FirstEntryOfAnIDWins)
 {
-    const std::string bytes = Layout(
-        DialogInfo(201, "first",
-                   Section("Standard", CtrlInfo(2103, "StandardButton") +
-                                           CtrlInfo(2103, "ShowTextCtrl") + CtrlInfo(2101)) +
-                       StringInfo("A", "first") + StringInfo("A", "second")) +
-        DialogInfo(201, "last",
-                   Section("Standard", CtrlInfo(2103, "DriftButton") + CtrlInfo(2110), "Arial") +
-                       StringInfo("A", "third") + StringInfo("B", "last")));
+    const std::string bytes =
+        Layout(DialogInfo(201, "first",
+                          Section("Standard",
+                                  CtrlInfo(2103, "StandardButton") + CtrlInfo(2103, "ShowTextCtrl") + CtrlInfo(2101)) +
+                              StringInfo("A", "first") + StringInfo("A", "second")) +
+               DialogInfo(201, "last",
+                          Section("Standard", CtrlInfo(2103, "DriftButton") + CtrlInfo(2110), "Arial") +
+                              StringInfo("A", "third") + StringInfo("B", "last")));
     DialogDescription description;
     ReadLayoutBuffer(description, bytes, 201, "Standard");
 
@@ -217,11 +211,11 @@ TEST_F(LayoutReader, FirstEntryOfAnIDWins)
 
 TEST_F(LayoutReader, OnlyTheAskedDialogAndSectionCount)
 {
-    const std::string bytes = Layout(
-        DialogInfo(202, "other dialog", Section("Standard", CtrlInfo(1)) + StringInfo("X", "x")) +
-        DialogInfo(201, "asked",
-                   Section("Other", CtrlInfo(2)) + Section("Standard", CtrlInfo(3), "Arial") +
-                       Section("Standard", CtrlInfo(4), "Courier")));
+    const std::string bytes =
+        Layout(DialogInfo(202, "other dialog", Section("Standard", CtrlInfo(1)) + StringInfo("X", "x")) +
+               DialogInfo(201, "asked",
+                          Section("Other", CtrlInfo(2)) + Section("Standard", CtrlInfo(3), "Arial") +
+                              Section("Standard", CtrlInfo(4), "Courier")));
     DialogDescription description;
     ReadLayoutBuffer(description, bytes, 201, "Standard");
 
@@ -234,15 +228,13 @@ TEST_F(LayoutReader, OnlyTheAskedDialogAndSectionCount)
 TEST_F(LayoutReader, ElementsAreFoundWhereverTheRulesAllow)
 {
     std::string controlWithChild = CtrlInfo(7);
-    controlWithChild.replace(controlWithChild.size() - 2, 2, ">" + StringInfo("in control", "2") +
-                                                                 "</CtrlInfo>");
+    controlWithChild.replace(controlWithChild.size() - 2, 2, ">" + StringInfo("in control", "2") + "</CtrlInfo>");
     const std::string bytes =
         "<Root><DialogInfo DialogID=\"201\" DialogText=\"not below WindowInformation\""
         " DialogDiscrip=\"\"/><Group><WindowInformation>" +
         DialogInfo(201, "nested",
-                   Section("Standard", "<Panel>" + CtrlInfo(5) + "<Inner>" + CtrlInfo(6) +
-                                           "</Inner></Panel>" + StringInfo("in section", "1") +
-                                           controlWithChild) +
+                   Section("Standard", "<Panel>" + CtrlInfo(5) + "<Inner>" + CtrlInfo(6) + "</Inner></Panel>" +
+                                           StringInfo("in section", "1") + controlWithChild) +
                        CtrlInfo(8) + "<Deep>" + StringInfo("deep", "3") + "</Deep>") +
         "</WindowInformation></Group></Root>";
     DialogDescription description;
@@ -250,16 +242,14 @@ TEST_F(LayoutReader, ElementsAreFoundWhereverTheRulesAllow)
 
     EXPECT_EQ(description.strText, "nested");
     EXPECT_EQ(ControlIDs(description), (std::vector<int>{5, 6, 7}));
-    EXPECT_EQ(description.mapStrings,
-              (LayoutStringMap{{"deep", "3"}, {"in control", "2"}, {"in section", "1"}}));
+    EXPECT_EQ(description.mapStrings, (LayoutStringMap{{"deep", "3"}, {"in control", "2"}, {"in section", "1"}}));
 }
 
 TEST_F(LayoutReader, ValuesAreTakenAsTheParserDeliversThem)
 {
     const std::string bytes = Layout(DialogInfo(
         201, "T",
-        Section("Standard", CtrlInfo(1, "StandardButton",
-                                     "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#x2026;") +
+        Section("Standard", CtrlInfo(1, "StandardButton", "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#x2026;") +
                                 CtrlInfo(2, "StandardButton", "ab&#0;cd") +
                                 CtrlInfo(3, "StandardButton", " lead\tand\r\nline ")) +
             "<StringInfo StringValue=\"v\" StringID=\"swapped order\"/>"));
@@ -286,12 +276,10 @@ TEST_F(LayoutReader, HostileValuesAndNestingAreHarmless)
     for (int i = 0; i < kDepth; ++i)
         nesting += "</n>";
     DialogDescription description;
-    ReadLayoutBuffer(description, Layout(DialogInfo(201, "T", Section("Standard", nesting))), 201,
-                     "Standard");
+    ReadLayoutBuffer(description, Layout(DialogInfo(201, "T", Section("Standard", nesting))), 201, "Standard");
 
     ASSERT_EQ(ControlIDs(description), (std::vector<int>{INT_MAX}));
-    EXPECT_EQ(description.mapControls.at(INT_MAX).rcPos,
-              CRect(INT_MAX, INT_MIN, INT_MAX, INT_MIN));
+    EXPECT_EQ(description.mapControls.at(INT_MAX).rcPos, CRect(INT_MAX, INT_MIN, INT_MAX, INT_MIN));
 }
 
 // Every attribute is required: taking any one away from the shipped file raises the error
@@ -305,13 +293,12 @@ TEST_F(LayoutReader, MissingAttributeNamesElementAndAttribute)
     } elements[] = {
         {"DialogInfo", {"DialogID", "DialogText", "DialogDiscrip"}},
         {"Standard",
-         {"DialogBGPath", "DialogBGColor", "DlgPaintMode", "DlgTextOffSet", "DlgTextColor",
-          "DialogFont", "DialogFontSize", "DialogPos"}},
+         {"DialogBGPath", "DialogBGColor", "DlgPaintMode", "DlgTextOffSet", "DlgTextColor", "DialogFont",
+          "DialogFontSize", "DialogPos"}},
         {"CtrlInfo",
-         {"CtrlID", "CtrlBGPath", "CtrlBGStatusCount", "CtrlBGColor", "CtrlBorderColor",
-          "CtrlPaintMode", "CtrlClass", "CtrlStyle", "CtrlPosType", "CtrlPos", "CtrlShow",
-          "CtrlText", "CtrlTextOffSet", "CtrlTextColor", "CtrlFont", "CtrlFontSize",
-          "CtrlDiscrip"}},
+         {"CtrlID", "CtrlBGPath", "CtrlBGStatusCount", "CtrlBGColor", "CtrlBorderColor", "CtrlPaintMode", "CtrlClass",
+          "CtrlStyle", "CtrlPosType", "CtrlPos", "CtrlShow", "CtrlText", "CtrlTextOffSet", "CtrlTextColor", "CtrlFont",
+          "CtrlFontSize", "CtrlDiscrip"}},
         {"StringInfo", {"StringID", "StringValue"}},
     };
     for (const auto& element : elements) {

@@ -20,39 +20,31 @@ inline std::ostream& operator<<(std::ostream& out, const RECT& rc)
     return out << '{' << rc.left << ',' << rc.top << ',' << rc.right << ',' << rc.bottom << '}';
 }
 
-inline std::ostream& operator<<(std::ostream& out, const POINT& pt)
-{
-    return out << '{' << pt.x << ',' << pt.y << '}';
-}
+inline std::ostream& operator<<(std::ostream& out, const POINT& pt) { return out << '{' << pt.x << ',' << pt.y << '}'; }
 
 inline void PrintTo(const ControlDescription& c, std::ostream* out)
 {
-    *out << "{id " << c.nCtrlID << ", image \"" << c.strBGImagePath << "\", slices "
-         << c.nSliceCount << ", fill \"" << c.strFillColor << "\"=" << std::hex << c.clrFill
-         << ", border \"" << c.strBorderColor << "\"=" << c.clrBorder << std::dec << ", paint "
-         << c.nPaintMode << ", class \"" << c.strClassName << "\", style " << std::hex
-         << c.dwStyle << std::dec << ", note \"" << c.strNote << "\", text \"" << c.strText
-         << "\", text colour \"" << c.strTextColor << "\"=" << std::hex << c.clrText << std::dec
-         << ", offset " << c.ptTextOffset << ", font \"" << c.strFontName << "\" "
-         << c.nFontSize << ", pos type " << c.nPosType << ", pos " << c.rcPos << ", show "
-         << c.nShowCmd << '}';
+    *out << "{id " << c.nCtrlID << ", image \"" << c.strBGImagePath << "\", slices " << c.nSliceCount << ", fill \""
+         << c.strFillColor << "\"=" << std::hex << c.clrFill << ", border \"" << c.strBorderColor
+         << "\"=" << c.clrBorder << std::dec << ", paint " << c.nPaintMode << ", class \"" << c.strClassName
+         << "\", style " << std::hex << c.dwStyle << std::dec << ", note \"" << c.strNote << "\", text \"" << c.strText
+         << "\", text colour \"" << c.strTextColor << "\"=" << std::hex << c.clrText << std::dec << ", offset "
+         << c.ptTextOffset << ", font \"" << c.strFontName << "\" " << c.nFontSize << ", pos type " << c.nPosType
+         << ", pos " << c.rcPos << ", show " << c.nShowCmd << '}';
 }
 
 inline void PrintTo(const DialogDescription& d, std::ostream* out)
 {
-    *out << "{id " << d.nDialogID << ", image \"" << d.strBGImagePath << "\", colour \""
-         << d.strBGColor << "\"=" << std::hex << d.clrBG << std::dec << ", paint "
-         << d.nPaintMode << ", text \"" << d.strText << "\", note \"" << d.strNote << "\", pos "
-         << d.rcPos << ", text colour \"" << d.strTextColor << "\"=" << std::hex << d.clrText
-         << std::dec << ", offset " << d.ptTextOffset << ", font \"" << d.strFontName << "\" "
-         << d.nFontSize << ", " << d.mapControls.size() << " controls, " << d.mapStrings.size()
-         << " strings}";
+    *out << "{id " << d.nDialogID << ", image \"" << d.strBGImagePath << "\", colour \"" << d.strBGColor
+         << "\"=" << std::hex << d.clrBG << std::dec << ", paint " << d.nPaintMode << ", text \"" << d.strText
+         << "\", note \"" << d.strNote << "\", pos " << d.rcPos << ", text colour \"" << d.strTextColor
+         << "\"=" << std::hex << d.clrText << std::dec << ", offset " << d.ptTextOffset << ", font \"" << d.strFontName
+         << "\" " << d.nFontSize << ", " << d.mapControls.size() << " controls, " << d.mapStrings.size() << " strings}";
 }
 
 inline std::string ShippedLayoutPath(int nNumber)
 {
-    return std::string(VELK_SOURCE_DIR) + "/app/resources/layout/" + std::to_string(nNumber) +
-           ".xml";
+    return std::string(VELK_SOURCE_DIR) + "/app/resources/layout/" + std::to_string(nNumber) + ".xml";
 }
 
 inline std::string FileBytes(const std::string& strPath)
@@ -75,8 +67,8 @@ protected:
         std::string strName = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : strName)
             c = c == '/' ? '-' : c;
-        m_scratch = std::filesystem::temp_directory_path() /
-                    ("velk-layout-" + std::to_string(::getpid()) + "-" + strName);
+        m_scratch =
+            std::filesystem::temp_directory_path() / ("velk-layout-" + std::to_string(::getpid()) + "-" + strName);
         std::filesystem::create_directories(m_scratch);
     }
 

@@ -51,18 +51,9 @@ TEST(LayoutText, ColorText)
 {
     constexpr COLORREF kBefore = 0x00ABCDEF;
     const ColorCase cases[] = {
-        {"244,245,247", 0x00F7F5F4},
-        {"256,0,0", 0x00000000},
-        {"-1,0,0", 0x000000FF},
-        {"1,2,3,4", 0x00030201},
-        {"10,20,", 0x0000140A},
-        {" 1, 2, 3", 0x00030201},
-        {"a,b,c", 0x00000000},
-        {"99999999999,0,0", 0x000000FF},
-        {"10,20", kBefore},
-        {"10,", kBefore},
-        {"10", kBefore},
-        {"", kBefore},
+        {"244,245,247", 0x00F7F5F4}, {"256,0,0", 0x00000000},  {"-1,0,0", 0x000000FF}, {"1,2,3,4", 0x00030201},
+        {"10,20,", 0x0000140A},      {" 1, 2, 3", 0x00030201}, {"a,b,c", 0x00000000},  {"99999999999,0,0", 0x000000FF},
+        {"10,20", kBefore},          {"10,", kBefore},         {"10", kBefore},        {"", kBefore},
     };
     for (const ColorCase& c : cases) {
         COLORREF clr = kBefore;
@@ -96,8 +87,8 @@ TEST(LayoutText, RectText)
     for (const RectCase& c : cases) {
         CRect rc = kBefore;
         ParseRectText(c.szText, rc);
-        EXPECT_EQ(rc, c.rcExpected) << '"' << c.szText << "\" gave " << rc.left << ',' << rc.top
-                                    << ',' << rc.right << ',' << rc.bottom;
+        EXPECT_EQ(rc, c.rcExpected) << '"' << c.szText << "\" gave " << rc.left << ',' << rc.top << ',' << rc.right
+                                    << ',' << rc.bottom;
     }
 }
 
@@ -110,8 +101,8 @@ TEST(LayoutText, OffsetText)
 {
     const CPoint kBefore(9, 9);
     const OffsetCase cases[] = {
-        {"13,2", {13, 2}}, {"7,8", {7, 8}},   {"7,", {7, 0}},      {",8", {0, 8}},
-        {"1,2,3", {1, 2}}, {"-3,+4", {-3, 4}}, {"7", kBefore},     {"", kBefore},
+        {"13,2", {13, 2}}, {"7,8", {7, 8}},    {"7,", {7, 0}}, {",8", {0, 8}},
+        {"1,2,3", {1, 2}}, {"-3,+4", {-3, 4}}, {"7", kBefore}, {"", kBefore},
     };
     for (const OffsetCase& c : cases) {
         CPoint pt = kBefore;
@@ -150,20 +141,25 @@ TEST(LayoutText, StyleText)
 TEST(LayoutStringOrder, FollowsUtf16CodeUnits)
 {
     LayoutStringMap mapStrings;
-    for (const char* szID : {"\xEF\xBF\xBD", "\xEE\x80\x80", "\xF0\x9F\x98\x80", "\xE4\xB8\xAD",
-                             "b", "B", "SEARCH_DEVICE_LIST_ITEM_IP", "SEARCH_DEVICE_LIST_ITEM", ""})
+    for (const char* szID : {"\xEF\xBF\xBD", "\xEE\x80\x80", "\xF0\x9F\x98\x80", "\xE4\xB8\xAD", "b", "B",
+                             "SEARCH_DEVICE_LIST_ITEM_IP", "SEARCH_DEVICE_LIST_ITEM", ""})
         mapStrings[szID] = szID;
 
     std::vector<std::string> order;
     for (const auto& [strID, strValue] : mapStrings)
         order.push_back(strID);
-    const std::vector<std::string> expected = {"", "B", "SEARCH_DEVICE_LIST_ITEM",
-        "SEARCH_DEVICE_LIST_ITEM_IP", "b", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEE\x80\x80",
-        "\xEF\xBF\xBD"};
+    const std::vector<std::string> expected = {"",
+                                               "B",
+                                               "SEARCH_DEVICE_LIST_ITEM",
+                                               "SEARCH_DEVICE_LIST_ITEM_IP",
+                                               "b",
+                                               "\xE4\xB8\xAD",
+                                               "\xF0\x9F\x98\x80",
+                                               "\xEE\x80\x80",
+                                               "\xEF\xBF\xBD"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(mapStrings.count("b"), 1u);
-    EXPECT_EQ(mapStrings.find(std::string_view("SEARCH_DEVICE_LIST_ITEM_IP"))->second,
-              "SEARCH_DEVICE_LIST_ITEM_IP");
+    EXPECT_EQ(mapStrings.find(std::string_view("SEARCH_DEVICE_LIST_ITEM_IP"))->second, "SEARCH_DEVICE_LIST_ITEM_IP");
 }
 
 } // namespace

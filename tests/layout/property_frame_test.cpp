@@ -236,8 +236,12 @@ TEST_F(PropertyFrameMove, MovesOrStretchesByModeAndLeavesUnknownModesAlone)
     };
     const CRect rcStart = ChildRect();
     const Case cases[] = {
-        {2, 3, CRect(20, 20, 99, 48)}, {3, 2, CRect(10, 25, 99, 48)}, {1, 1, rcStart},
-        {2, 4, rcStart},               {0, 2, rcStart},               {3, -1, rcStart},
+        {2, 3, CRect(20, 20, 99, 48)},
+        {3, 2, CRect(10, 25, 99, 48)},
+        {1, 1, rcStart},
+        {2, 4, rcStart},
+        {0, 2, rcStart},
+        {3, -1, rcStart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nHorizontal << "," << c.nVertical);

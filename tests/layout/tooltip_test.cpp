@@ -14,8 +14,8 @@ bool Shown(HWND hTip) { return CWnd::FromHandle(hTip)->IsWindowVisible() != FALS
 // A tip made directly through the platform's tooltip, to compare with.
 HWND ReferenceTip(CWnd& owner, CWnd& tool, const char* szText)
 {
-    const HWND hTip = CreateWindowEx(0, TOOLTIPS_CLASS, "", TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, owner.m_hWnd, 0);
+    const HWND hTip = CreateWindowEx(0, TOOLTIPS_CLASS, "", TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, owner.m_hWnd, 0);
     TOOLINFO info;
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.uId = reinterpret_cast<UINT_PTR>(tool.m_hWnd);

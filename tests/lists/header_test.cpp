@@ -112,9 +112,9 @@ TEST_F(HeaderTest, TheBackgroundIsThePicturesTopLeftPartStretched)
         POINT pt;
         COLORREF clr;
     };
-    for (const CProbe& probe : {CProbe{{50, 10}, RGB(255, 0, 0)}, CProbe{{150, 10}, RGB(0, 255, 0)},
-                                CProbe{{50, 30}, RGB(0, 0, 255)}, CProbe{{150, 30}, RGB(255, 255, 0)},
-                                CProbe{{190, 36}, RGB(255, 255, 0)}, CProbe{{5, 3}, RGB(255, 0, 0)}}) {
+    for (const CProbe& probe :
+         {CProbe{{50, 10}, RGB(255, 0, 0)}, CProbe{{150, 10}, RGB(0, 255, 0)}, CProbe{{50, 30}, RGB(0, 0, 255)},
+          CProbe{{150, 30}, RGB(255, 255, 0)}, CProbe{{190, 36}, RGB(255, 255, 0)}, CProbe{{5, 3}, RGB(255, 0, 0)}}) {
         SCOPED_TRACE(testing::Message() << probe.pt.x << "," << probe.pt.y);
         EXPECT_EQ(host.GetScreenPixel(&header, probe.pt), probe.clr);
     }

@@ -45,9 +45,12 @@ TEST_F(DeviceListTest, PaintModeOneGivesAOnePixelFrameAroundASmallerClientArea)
         EXPECT_EQ(ptOrigin.x, kListRect.left + c.nInset);
         EXPECT_EQ(ptOrigin.y, kListRect.top + c.nInset);
         // The outermost ring of the window, at each corner and halfway along each side.
-        const std::vector<POINT> ring{{kListRect.left, kListRect.top}, {kListRect.right - 1, kListRect.bottom - 1},
-                                      {kListRect.left, 120}, {kListRect.right - 1, 120},
-                                      {150, kListRect.top}, {150, kListRect.bottom - 1}};
+        const std::vector<POINT> ring{{kListRect.left, kListRect.top},
+                                      {kListRect.right - 1, kListRect.bottom - 1},
+                                      {kListRect.left, 120},
+                                      {kListRect.right - 1, 120},
+                                      {150, kListRect.top},
+                                      {150, kListRect.bottom - 1}};
         for (const POINT& pt : ring) {
             const COLORREF clr = host.GetScreenPixel(&parent, pt);
             if (c.nInset)

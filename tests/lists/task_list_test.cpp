@@ -20,11 +20,10 @@ TEST(TaskStatus, TheStateColumnChoosesTheSlice)
         const char* sz16;
         int nSlice;
     };
-    for (const CCase& c : {CCase{"R", "1", "", 4}, CCase{"R", "0", "", 0}, CCase{"W", "", "", 2},
-                           CCase{"S", "", "", 1}, CCase{"S", "", "x", 1}, CCase{"C", "", "", 5},
-                           CCase{"P", "", "", 6}, CCase{"E", "", "", 3}, CCase{"J", "", "", 4},
-                           CCase{"D", "", "", 3}, CCase{"Q", "", "x", 3}, CCase{"Q", "1", "", -1},
-                           CCase{"", "", "", -1}, CCase{"r", "", "", -1}})
+    for (const CCase& c : {CCase{"R", "1", "", 4}, CCase{"R", "0", "", 0}, CCase{"W", "", "", 2}, CCase{"S", "", "", 1},
+                           CCase{"S", "", "x", 1}, CCase{"C", "", "", 5}, CCase{"P", "", "", 6}, CCase{"E", "", "", 3},
+                           CCase{"J", "", "", 4}, CCase{"D", "", "", 3}, CCase{"Q", "", "x", 3},
+                           CCase{"Q", "1", "", -1}, CCase{"", "", "", -1}, CCase{"r", "", "", -1}})
         EXPECT_EQ(TaskStatusSlice(c.szState, c.sz14, c.sz16), c.nSlice) << c.szState << "/" << c.sz14 << "/" << c.sz16;
 }
 
@@ -94,15 +93,15 @@ TEST_F(TaskListTest, ClicksSelectWithShiftFromTheAnchorAndToggleWithCtrl)
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     list.SetItemState(5, LVIS_SELECTED, LVIS_SELECTED);
     const std::vector<CStep> steps{
-        {3, MK_SHIFT, {3}},           // no anchor yet: only the clicked row
-        {1, 0, {1}},                  // a plain click: that row alone, and the anchor
-        {3, MK_SHIFT, {1, 2, 3}},     // from the anchor
-        {0, MK_SHIFT, {0, 1}},        // the anchor stays where it was
-        {4, MK_CONTROL, {0, 1, 4}},   // toggled on, and the new anchor
-        {1, MK_CONTROL, {0, 4}},      // a selected row toggled off
-        {2, MK_SHIFT, {1, 2}},        // from the anchor that Ctrl left (row 1)
-        {2, 0, {2}},                  // a second click on the same row, a double click
-        {2, MK_CONTROL, {}},          // and a third, toggled
+        {3, MK_SHIFT, {3}}, // no anchor yet: only the clicked row
+        {1, 0, {1}}, // a plain click: that row alone, and the anchor
+        {3, MK_SHIFT, {1, 2, 3}}, // from the anchor
+        {0, MK_SHIFT, {0, 1}}, // the anchor stays where it was
+        {4, MK_CONTROL, {0, 1, 4}}, // toggled on, and the new anchor
+        {1, MK_CONTROL, {0, 4}}, // a selected row toggled off
+        {2, MK_SHIFT, {1, 2}}, // from the anchor that Ctrl left (row 1)
+        {2, 0, {2}}, // a second click on the same row, a double click
+        {2, MK_CONTROL, {}}, // and a third, toggled
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         Press(Row(steps[i].nRow), steps[i].nKeys);
@@ -187,10 +186,10 @@ TEST_F(TaskListTest, RowsThatDoNotFitScrollByBarAndWheelWithinTheirRange)
         int nValue; // the wheel's delta, or the scroll code
         int nScroll;
     };
-    for (const CStep& step : {CStep{WM_MOUSEWHEEL, -120, 120}, CStep{WM_VSCROLL, SB_LINEDOWN, 121},
-                              CStep{WM_MOUSEWHEEL, -600, nLimit}, CStep{WM_VSCROLL, SB_PAGEUP, 0},
-                              CStep{WM_VSCROLL, SB_BOTTOM, nLimit}, CStep{WM_MOUSEWHEEL, 120, nLimit - 120},
-                              CStep{WM_VSCROLL, SB_TOP, 0}}) {
+    for (const CStep& step :
+         {CStep{WM_MOUSEWHEEL, -120, 120}, CStep{WM_VSCROLL, SB_LINEDOWN, 121}, CStep{WM_MOUSEWHEEL, -600, nLimit},
+          CStep{WM_VSCROLL, SB_PAGEUP, 0}, CStep{WM_VSCROLL, SB_BOTTOM, nLimit},
+          CStep{WM_MOUSEWHEEL, 120, nLimit - 120}, CStep{WM_VSCROLL, SB_TOP, 0}}) {
         if (step.message == WM_MOUSEWHEEL)
             host.Wheel(&list, {100, 100}, step.nValue);
         else

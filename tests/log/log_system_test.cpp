@@ -92,7 +92,8 @@ TEST_F(LogSystemTest, WriteStampedStartsWithTimeOfDay)
 {
     Enable();
     ASSERT_EQ(CLogSystem::WriteStamped("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", 67, 1), 1);
-    const std::regex line(R"(\[--\d\d:\d\d:\d\d(\.\d{6})?--\]\*SendThread 67 : Exit Search Device Tread , bExitSock : 1  \r\n)");
+    const std::regex line(
+        R"(\[--\d\d:\d\d:\d\d(\.\d{6})?--\]\*SendThread 67 : Exit Search Device Tread , bExitSock : 1  \r\n)");
     EXPECT_TRUE(std::regex_match(FileText(), line)) << FileText();
 }
 
@@ -100,7 +101,8 @@ TEST_F(LogSystemTest, EmbeddedLineBreakStandsBeforeTheStamp)
 {
     Enable();
     ASSERT_EQ(CLogSystem::Write("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", 1900, "e"), 1);
-    EXPECT_TRUE(std::regex_match(FileText(),
+    EXPECT_TRUE(std::regex_match(
+        FileText(),
         std::regex(R"(SendThread 1900 : Alter Device Mulitcast Group Error : e  \r\n\*\[\d\d::\d\d:\d\d:\d\d\]\r\n)")));
 }
 
@@ -109,10 +111,17 @@ TEST_F(LogSystemTest, ControlCharactersInALineAreShownAsReplacements)
     Enable();
     // A device text with a terminal escape, a bell, a carriage return, a C1 control and a
     // right-to-left override; only the line end the message closes with stays.
-    const std::string host = "a\x1b]0;x\x07" "b\rc\xc2\x9b" "2J\xe2\x80\xae" "d";
+    const std::string host = "a\x1b]0;x\x07"
+                             "b\rc\xc2\x9b"
+                             "2J\xe2\x80\xae"
+                             "d";
     ASSERT_EQ(CLogSystem::Write("Recive IP : %s  \r\n", host.c_str()), 1);
     ASSERT_EQ(CLogSystem::WriteStamped("host %s", host.c_str()), 1);
-    const std::string shown = "a\xEF\xBF\xBD]0;x\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "2J\xEF\xBF\xBD" "d";
+    const std::string shown = "a\xEF\xBF\xBD]0;x\xEF\xBF\xBD"
+                              "b\xEF\xBF\xBD"
+                              "c\xEF\xBF\xBD"
+                              "2J\xEF\xBF\xBD"
+                              "d";
     const std::string text = FileText();
     EXPECT_TRUE(text.starts_with("Recive IP : " + shown + "  \r\n*[")) << text;
     EXPECT_NE(text.find("--]*host " + shown + "\r\n"), std::string::npos) << text;

@@ -5,8 +5,8 @@
 
 #include "../platform/canvas.h"
 
-#include "layout/property_frame.h"
 #include "layout/layout_control.h"
+#include "layout/property_frame.h"
 #include "platform/draw/graphics.h"
 
 #include <cstdlib>
@@ -18,12 +18,13 @@ namespace {
 
 const char* const kCauses[] = {"NO_NETWORK", "PORT_DENIED", "PORT_IN_USE", "PORT_FAILED", "FIREWALL", "NO_ANSWER"};
 
-class CauseSentenceTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+class CauseSentenceTest : public MainWindowTest, public ::testing::WithParamInterface<int> { };
 
 std::string LayoutText(int nNumber)
 {
     std::ifstream file(std::filesystem::path(VELK_SOURCE_DIR) / "app" / "resources" / "layout" /
-                       (std::to_string(nNumber) + ".xml"), std::ios::binary);
+                           (std::to_string(nNumber) + ".xml"),
+                       std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -58,7 +59,8 @@ TEST_P(CauseSentenceTest, EachSentenceStandsOnOneLineInTheWaitMessage)
                                RectF{fMargin, 0, static_cast<float>(rc.Width()) - 2 * fMargin, 0}, nullptr, &bound);
         EXPECT_LT(bound.Height, 1.5f * pFrame->GetTextFont().GetHeight()) << strSentence << " wraps";
         if (szShots)
-            pHost->WritePng(pWindow.get(), std::string(szShots) + "/" + std::to_string(GetParam()) + "-" + szCause + ".png");
+            pHost->WritePng(pWindow.get(),
+                            std::string(szShots) + "/" + std::to_string(GetParam()) + "-" + szCause + ".png");
         ClickButton(IDC_REFRESH);
     }
 }

@@ -89,7 +89,8 @@ void MainWindowTest::WriteDataFolder(const std::string& strLayout)
     for (const fs::directory_entry& entry : fs::directory_iterator(kResources / "pictures")) {
         const std::string strExtension = entry.path().extension().string();
         if (strExtension == ".png" || strExtension == ".bmp")
-            fs::copy_file(entry.path(), data / "Picture" / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), data / "Picture" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
     }
 }
 

@@ -61,7 +61,8 @@ TEST_F(MainWindowTest, ControlCharactersInDeviceTextsShowAsReplacements)
     // A terminal escape, a newline, a C1 control and a right-to-left override.
     Registry().AddOrMerge(MakeDevice("192.168.1.1", "a\x1b[1mb\nc", "x\xc2\x85y\xe2\x80\xaez"));
     Tick();
-    EXPECT_THAT(Column(0), ElementsAre("a\xEF\xBF\xBD[1mb\xEF\xBF\xBD" "c"));
+    EXPECT_THAT(Column(0), ElementsAre("a\xEF\xBF\xBD[1mb\xEF\xBF\xBD"
+                                       "c"));
     EXPECT_THAT(Column(2), ElementsAre("x\xEF\xBF\xBDy\xEF\xBF\xBDz"));
 }
 
@@ -138,9 +139,9 @@ TEST_F(MainWindowTest, TheSearchsOwnDiagnosisNamesOneOfTheLayoutsCauses)
     OpenWindow();
     for (int n = 0; n < kCountdownSeconds; ++n)
         Tick();
-    const std::vector<std::string> sentences = {"No network connection found.", "Port 67 not permitted (see setcap).",
-        "Port 67 is used by another program.", "Port 67 could not be opened.", "No answers: a firewall may block them.",
-        "No device answered."};
+    const std::vector<std::string> sentences = {
+        "No network connection found.", "Port 67 not permitted (see setcap).",    "Port 67 is used by another program.",
+        "Port 67 could not be opened.", "No answers: a firewall may block them.", "No device answered."};
     EXPECT_NE(std::find(sentences.begin(), sentences.end(), WaitText()), sentences.end()) << WaitText();
     EXPECT_TRUE(Control(IDC_WAIT_MESSAGE)->IsWindowVisible());
 }
@@ -252,7 +253,7 @@ struct CBrokenLayout {
     const char* szTo;
 };
 
-class MainWindowBrokenLayoutTest : public MainWindowTest, public ::testing::WithParamInterface<CBrokenLayout> {};
+class MainWindowBrokenLayoutTest : public MainWindowTest, public ::testing::WithParamInterface<CBrokenLayout> { };
 
 TEST_P(MainWindowBrokenLayoutTest, TheWindowStaysWithoutWorkingCommands)
 {
@@ -261,7 +262,8 @@ TEST_P(MainWindowBrokenLayoutTest, TheWindowStaysWithoutWorkingCommands)
     const std::size_t nAt = strLayout.find(broken.szFrom);
     ASSERT_NE(nAt, std::string::npos);
     strLayout.replace(nAt, std::string(broken.szFrom).size(), broken.szTo);
-    strLayout = std::regex_replace(strLayout, std::regex("DialogText=\"VELK WIFI DISK\""), "DialogText=\"Other title\"");
+    strLayout =
+        std::regex_replace(strLayout, std::regex("DialogText=\"VELK WIFI DISK\""), "DialogText=\"Other title\"");
     WriteDataFolder(strLayout);
     // No refresh runs, so the registry is not emptied.
     Registry().AddOrMerge(MakeDevice("192.168.1.1", "alpha", "WIFI DISK"));
@@ -285,11 +287,12 @@ TEST_P(MainWindowBrokenLayoutTest, TheWindowStaysWithoutWorkingCommands)
     EXPECT_TRUE(StandInStarts(1, std::chrono::milliseconds(300)).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, MainWindowBrokenLayoutTest,
-    ::testing::Values(CBrokenLayout{"MissingAttribute", "CtrlPos=\"10,194,308,15\"", ""},
-                      CBrokenLayout{"MissingWaitMessage", "CtrlID=\"2106\"", "CtrlID=\"2116\""}),
-    [](const ::testing::TestParamInfo<CBrokenLayout>& info) { return std::string(info.param.szName); });
+INSTANTIATE_TEST_SUITE_P(Layouts, MainWindowBrokenLayoutTest,
+                         ::testing::Values(CBrokenLayout{"MissingAttribute", "CtrlPos=\"10,194,308,15\"", ""},
+                                           CBrokenLayout{"MissingWaitMessage", "CtrlID=\"2106\"", "CtrlID=\"2116\""}),
+                         [](const ::testing::TestParamInfo<CBrokenLayout>& info) {
+                             return std::string(info.param.szName);
+                         });
 
 TEST_F(MainWindowTest, AMinimisedWindowPaintsItsIconInTheMiddle)
 {
@@ -305,8 +308,8 @@ TEST_F(MainWindowTest, AMinimisedWindowPaintsItsIconInTheMiddle)
     const int x = (rc.Width() - nIcon + 1) / 2;
     const int y = (rc.Height() - nIcon + 1) / 2;
     // Inside the icon, where it is coloured, and just beside it on three sides.
-    const std::vector<CPoint> points = {{x + 4, y + nIcon / 2}, {x - 3, y + nIcon / 2}, {x + nIcon + 2, y + nIcon / 2},
-                                        {x + nIcon / 2, y + nIcon + 2}};
+    const std::vector<CPoint> points = {
+        {x + 4, y + nIcon / 2}, {x - 3, y + nIcon / 2}, {x + nIcon + 2, y + nIcon / 2}, {x + nIcon / 2, y + nIcon + 2}};
     std::vector<COLORREF> before;
     for (const CPoint& pt : points)
         before.push_back(pHost->GetScreenPixel(pWindow.get(), pt));
@@ -342,9 +345,10 @@ CRect ChangedArea(CWnd* pWnd, const std::vector<COLORREF>& before, const std::ve
         for (int x = 0; x < rc.Width(); ++x) {
             const std::size_t i = static_cast<std::size_t>(y * rc.Width() + x);
             if (before[i] != after[i])
-                rcChanged = rcChanged.IsRectEmpty() ? CRect(x, y, x + 1, y + 1)
-                                                    : CRect(std::min<int>(rcChanged.left, x), std::min<int>(rcChanged.top, y),
-                                                            std::max<int>(rcChanged.right, x + 1), std::max<int>(rcChanged.bottom, y + 1));
+                rcChanged = rcChanged.IsRectEmpty()
+                                ? CRect(x, y, x + 1, y + 1)
+                                : CRect(std::min<int>(rcChanged.left, x), std::min<int>(rcChanged.top, y),
+                                        std::max<int>(rcChanged.right, x + 1), std::max<int>(rcChanged.bottom, y + 1));
         }
     return rcChanged;
 }

@@ -38,9 +38,9 @@ CProgramDesktop::~CProgramDesktop()
 
 bool CProgramDesktop::Start(std::string& strReason)
 {
-    m_pLab = netlab::Lab::Create({"search:lan:192.168.50.10/24",
-                                  "disks:lan:192.168.50.2/24,192.168.50.21/24,192.168.50.22/24,192.168.50.23/24"},
-                                 &strReason);
+    m_pLab = netlab::Lab::Create(
+        {"search:lan:192.168.50.10/24", "disks:lan:192.168.50.2/24,192.168.50.21/24,192.168.50.22/24,192.168.50.23/24"},
+        &strReason);
     if (!m_pLab)
         return false;
     if (!m_xvfb.Start()) {
@@ -69,10 +69,11 @@ bool CProgramDesktop::Start(std::string& strReason)
 
     const std::string strDevices = std::string(VELK_BIN_DIR) + "/velk-fake-device";
     m_devices.push_back(m_pLab->Spawn(
-        "disks", {strDevices, "--device", "id=VK-0001,ip=192.168.50.21,host=velk-kitchen,product=WIFI DISK,via=broadcast",
-                  "--device", "id=VK-0002,ip=192.168.50.22,host=velk-office,product=WIFI DISK 2T,via=broadcast",
-                  "--device",
-                  "id=5f0c1a2e-7b8d-4c3e-9a10-2b3c4d5e6f70,ip=192.168.50.23,host=velk-garage,product=HomeNAS,version=3.2.1,via=ssdp"}));
+        "disks",
+        {strDevices, "--device", "id=VK-0001,ip=192.168.50.21,host=velk-kitchen,product=WIFI DISK,via=broadcast",
+         "--device", "id=VK-0002,ip=192.168.50.22,host=velk-office,product=WIFI DISK 2T,via=broadcast", "--device",
+         "id=5f0c1a2e-7b8d-4c3e-9a10-2b3c4d5e6f70,ip=192.168.50.23,host=velk-garage,product=HomeNAS,version=3.2.1,via="
+         "ssdp"}));
     const auto line = m_devices.back()->ReadLine(std::chrono::seconds(10));
     if (!line || *line != "ready") {
         strReason = "the simulated devices did not start";

@@ -69,7 +69,8 @@ private:
 
 // Polls the condition until it holds or the time runs out.
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit, std::chrono::milliseconds step = std::chrono::milliseconds(10))
+bool WaitFor(Condition condition, std::chrono::milliseconds limit,
+             std::chrono::milliseconds step = std::chrono::milliseconds(10))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

@@ -92,7 +92,8 @@ TEST(ProgramTest, TheWindowListsTheSimulatedDevicesDuringItsFirstCountdown)
     EXPECT_LT(std::chrono::steady_clock::now() - shown, 9s) << "the devices came after the countdown";
     std::set<std::string> listed;
     for (LRESULT nRow = 0; nRow < nRows; ++nRow)
-        listed.insert(AddressText(remote.SendMessage(WM_QUERY_DEVICE_ROW_ADDRESS, static_cast<WPARAM>(nRow), 0).value_or(-1)));
+        listed.insert(
+            AddressText(remote.SendMessage(WM_QUERY_DEVICE_ROW_ADDRESS, static_cast<WPARAM>(nRow), 0).value_or(-1)));
     EXPECT_EQ(listed, std::set<std::string>(kDesktopDeviceAddresses.begin(), kDesktopDeviceAddresses.end()));
     EXPECT_EQ(nRows, 3);
 

@@ -34,11 +34,13 @@ std::string LayoutText(int nVariant)
 std::set<std::string> DrawnTextsOf(const std::string& strLayout, std::string& strWait)
 {
     std::set<std::string> texts;
-    const std::regex control(R"re(CtrlID="(\d+)"[^>]*CtrlClass="(ShowTextCtrl|StandardButton|ShowTextImageCtrl)"[^>]*CtrlText="([^"]*)")re");
+    const std::regex control(
+        R"re(CtrlID="(\d+)"[^>]*CtrlClass="(ShowTextCtrl|StandardButton|ShowTextImageCtrl)"[^>]*CtrlText="([^"]*)")re");
     for (std::sregex_iterator it(strLayout.begin(), strLayout.end(), control), end; it != end; ++it)
         if (!(*it)[3].str().empty() && (*it)[1].str() != std::to_string(IDC_WAIT_MESSAGE))
             texts.insert((*it)[3].str());
-    const std::regex value(R"re(StringID="(SEARCH_DEVICE_LIST_ITEM_\w+|SEARCH_DEVICE_WATI_TIME_WARNING)" StringValue="([^"]*)")re");
+    const std::regex value(
+        R"re(StringID="(SEARCH_DEVICE_LIST_ITEM_\w+|SEARCH_DEVICE_WATI_TIME_WARNING)" StringValue="([^"]*)")re");
     for (std::sregex_iterator it(strLayout.begin(), strLayout.end(), value), end; it != end; ++it) {
         texts.insert((*it)[2].str());
         if ((*it)[1].str() == "SEARCH_DEVICE_WATI_TIME_WARNING")
@@ -89,7 +91,8 @@ TEST_F(TextFitTest, EveryVariantsTextsShowWholeWhereTheyAreDrawn)
                 return;
             seen.insert(bWait ? strWait : drawn.strText);
             if (!Inside(drawn.ink, drawn.visible))
-                cut.insert("\"" + drawn.strText + "\": ink " + Describe(drawn.ink) + ", visible " + Describe(drawn.visible));
+                cut.insert("\"" + drawn.strText + "\": ink " + Describe(drawn.ink) + ", visible " +
+                           Describe(drawn.visible));
         });
         WriteDataFolder(strLayout);
         OpenWindow();

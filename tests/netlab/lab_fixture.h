@@ -77,8 +77,8 @@ protected:
 // How the searching host of a two-link lab reaches the world.
 enum class Routing {
     DefaultOnFirstLink, // the default route by the first link only
-    NoDefaultRoute,     // an isolated network: no default route at all
-    FullTunnel,         // a VPN: a tun interface held open, carrying 0.0.0.0/1 and 128.0.0.0/1
+    NoDefaultRoute, // an isolated network: no default route at all
+    FullTunnel, // a VPN: a tun interface held open, carrying 0.0.0.0/1 and 128.0.0.0/1
 };
 
 inline std::string RoutingName(const ::testing::TestParamInfo<Routing>& info)
@@ -93,8 +93,7 @@ class TwoLinkLabTest : public LabTest, public ::testing::WithParamInterface<Rout
 protected:
     std::vector<std::string> Attachments() const override
     {
-        return {"search:a:10.213.0.1/16", "search:b:10.214.0.1/16",
-                "deva:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16",
+        return {"search:a:10.213.0.1/16", "search:b:10.214.0.1/16", "deva:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16",
                 "devb:b:10.214.0.2/16,10.214.1.1/16,10.214.1.2/16"};
     }
     void SetUp() override
@@ -127,10 +126,10 @@ protected:
     // A broadcast-only and an SSDP-only device on each segment; false if one did not start.
     bool StartDevicesOnBothLinks()
     {
-        return StartFakeDevice("deva", {"--device", "id=a-bc,ip=10.213.1.1,host=abc,via=broadcast",
-                                        "--device", "id=a-ssdp,ip=10.213.1.2,host=assdp,via=ssdp"}) &&
-               StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast",
-                                        "--device", "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"});
+        return StartFakeDevice("deva", {"--device", "id=a-bc,ip=10.213.1.1,host=abc,via=broadcast", "--device",
+                                        "id=a-ssdp,ip=10.213.1.2,host=assdp,via=ssdp"}) &&
+               StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast", "--device",
+                                        "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"});
     }
 
     std::unique_ptr<netlab::TunInterface> tun;

@@ -100,7 +100,7 @@ bool CommandExists(const char* szCommand)
 
 } // namespace
 
-Child::Child(pid_t nNewPid, int nNewOutput) : nPid(nNewPid), nOutput(nNewOutput) {}
+Child::Child(pid_t nNewPid, int nNewOutput) : nPid(nNewPid), nOutput(nNewOutput) { }
 
 Child::~Child()
 {
@@ -124,8 +124,8 @@ bool Child::Fill(std::chrono::steady_clock::time_point deadline)
 {
     if (bEnded || nOutput < 0)
         return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd entry{nOutput, POLLIN, 0};
     if (poll(&entry, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0)
         return false;
@@ -264,8 +264,7 @@ std::unique_ptr<Lab> Lab::Create(const std::vector<std::string>& attachments, st
 
 Lab::Lab(std::string strNewName, pid_t nNewGuard, int nNewGuardInput)
     : strName(std::move(strNewName)), nGuard(nNewGuard), nGuardInput(nNewGuardInput)
-{
-}
+{ }
 
 Lab::~Lab()
 {
@@ -282,7 +281,7 @@ std::unique_ptr<Child> Lab::Spawn(const std::string& strHost, const std::vector<
 }
 
 std::unique_ptr<Child> Lab::SpawnErrorsTo(const std::string& strHost, const std::vector<std::string>& argv,
-                                         const std::string& strErrorPath) const
+                                          const std::string& strErrorPath) const
 {
     std::vector<std::string> inside = {"ip", "netns", "exec", Namespace(strHost)};
     inside.insert(inside.end(), argv.begin(), argv.end());

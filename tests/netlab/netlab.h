@@ -53,8 +53,7 @@ class Lab {
 public:
     // Makes the lab from attachments "HOST:SEGMENT:ADDRESS[,ADDRESS...]"; nothing when
     // namespaces cannot be made on this machine, with the reason in *pReason.
-    static std::unique_ptr<Lab> Create(const std::vector<std::string>& attachments,
-                                       std::string* pReason);
+    static std::unique_ptr<Lab> Create(const std::vector<std::string>& attachments, std::string* pReason);
     Lab(const Lab&) = delete;
     Lab& operator=(const Lab&) = delete;
     ~Lab();
@@ -77,6 +76,7 @@ public:
         Inside& operator=(const Inside&) = delete;
         ~Inside();
         bool Entered() const { return bEntered; }
+
     private:
         int nOriginal = -1;
         bool bEntered = false;
@@ -103,6 +103,7 @@ public:
     TunInterface& operator=(const TunInterface&) = delete;
     ~TunInterface();
     bool Made() const { return nDescriptor >= 0; }
+
 private:
     int nDescriptor = -1;
 };
@@ -129,6 +130,7 @@ public:
     bool Open() const { return nSocket >= 0; }
     // The datagrams seen until none has come for the quiet time.
     std::vector<UdpPacket> Read(std::chrono::milliseconds quiet = 300ms);
+
 private:
     int nSocket = -1;
 };

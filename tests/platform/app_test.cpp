@@ -3,16 +3,16 @@
 
 #include <cstdlib>
 
-#include "platform/host/win_main.h"
 #include "platform/controls/button.h"
 #include "platform/controls/control_look.h"
 #include "platform/controls/message_box.h"
+#include "platform/host/win_main.h"
 
 namespace {
 
 class CTestApp : public CWinApp {
 public:
-    CTestApp() : CWinApp("Velk Test") {}
+    CTestApp() : CWinApp("Velk Test") { }
     std::function<BOOL(CTestApp&)> onInit;
     std::vector<std::string> calls;
 

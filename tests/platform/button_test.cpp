@@ -191,8 +191,8 @@ TEST_F(ButtonTest, ACopyOfTheClassWithTheHandCursorBehavesAsAButton)
     CWnd plain;
     ASSERT_TRUE(plain.CreateEx(0, "VelkTestHandButton", "Go", WS_CHILD | WS_VISIBLE, kButtonRect, &parent, kButtonId));
     // What FromHandle hands out for it is a button.
-    EXPECT_NE(dynamic_cast<CButton*>(CWnd::FromHandle(CreateWindowEx(0, "VelkTestHandButton", "", WS_CHILD, 0, 0, 10, 10,
-                                                                      parent.m_hWnd, 9))),
+    EXPECT_NE(dynamic_cast<CButton*>(CWnd::FromHandle(
+                  CreateWindowEx(0, "VelkTestHandButton", "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, 9))),
               nullptr);
     host.Click(&plain, {10, 10});
     host.PumpUntilIdle();

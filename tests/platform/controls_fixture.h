@@ -9,9 +9,9 @@
 
 struct CNotice {
     UINT message = 0; // WM_COMMAND, WM_NOTIFY, WM_VSCROLL or WM_HSCROLL
-    UINT nCode = 0;   // the notification or scroll code
+    UINT nCode = 0; // the notification or scroll code
     UINT_PTR nID = 0;
-    int nItem = -1;   // NM_CLICK and friends: the item; scroll codes: the position
+    int nItem = -1; // NM_CLICK and friends: the item; scroll codes: the position
     HWND hFrom = nullptr;
 
     bool operator==(const CNotice&) const = default;
@@ -40,7 +40,8 @@ public:
             return 0;
         }
         if (message == WM_VSCROLL || message == WM_HSCROLL) {
-            notices.push_back({message, LOWORD(wParam), 0, static_cast<short>(HIWORD(wParam)), reinterpret_cast<HWND>(lParam)});
+            notices.push_back(
+                {message, LOWORD(wParam), 0, static_cast<short>(HIWORD(wParam)), reinterpret_cast<HWND>(lParam)});
             return 0;
         }
         if (message == WM_NOTIFY) {

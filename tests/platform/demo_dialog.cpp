@@ -55,7 +55,7 @@ void ShapeWindow(CWnd& wnd)
 
 constexpr UINT_PTR kLifetimeTimer = 1;
 
-CDemoDialog::CDemoDialog(std::string strIconPath) : CDialog(DemoTemplate()), m_strIconPath(std::move(strIconPath)) {}
+CDemoDialog::CDemoDialog(std::string strIconPath) : CDialog(DemoTemplate()), m_strIconPath(std::move(strIconPath)) { }
 
 CRect CDemoDialog::CloseRect()
 {
@@ -108,8 +108,8 @@ BOOL CDemoDialog::OnInitDialog()
     close.SetFont(&m_listFont);
     SendMessage(DM_SETDEFID, kRefreshId);
 
-    hToolTip = CreateWindowEx(0, TOOLTIPS_CLASS, "", TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              refresh.m_hWnd, 0);
+    hToolTip = CreateWindowEx(0, TOOLTIPS_CLASS, "", TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, refresh.m_hWnd, 0);
     TOOLINFO tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.uId = reinterpret_cast<UINT_PTR>(refresh.m_hWnd);

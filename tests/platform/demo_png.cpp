@@ -33,7 +33,7 @@ std::uint32_t StripPixel(int x, int y)
 
 class CDemoWnd : public CWnd {
 public:
-    explicit CDemoWnd(const std::string& strStrip) : m_strip(strStrip) {}
+    explicit CDemoWnd(const std::string& strStrip) : m_strip(strStrip) { }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -74,7 +74,8 @@ private:
         static const char* labels[4] = {"Log In", "Hover", "Pressed", "Disabled"};
         for (int i = 0; i < 4; ++i) {
             const int x = 12 + i * (kSlice + 14);
-            graphics.DrawImage(m_strip, CRect(x, 40, x + kSlice, 40 + kSliceHeight), i * kSlice, 0, kSlice, kSliceHeight);
+            graphics.DrawImage(m_strip, CRect(x, 40, x + kSlice, 40 + kSliceHeight), i * kSlice, 0, kSlice,
+                               kSliceHeight);
             graphics.DrawString(labels[i], button, RectF{static_cast<float>(x), 40, kSlice, kSliceHeight}, &centred,
                                 SolidBrush(0xFFF4F5F7));
         }
@@ -109,7 +110,8 @@ int main(int argc, char** argv)
     wc.lpszClassName = "VelkDemoWindow";
     AfxRegisterClass(&wc);
     CDemoWnd wnd(strip.string());
-    if (!wnd.CreateEx(0, wc.lpszClassName, "VELK WIFI DISK", WS_POPUP | WS_VISIBLE, CRect(100, 100, 456, 320), nullptr, 0))
+    if (!wnd.CreateEx(0, wc.lpszClassName, "VELK WIFI DISK", WS_POPUP | WS_VISIBLE, CRect(100, 100, 456, 320), nullptr,
+                      0))
         return 1;
     host.PumpUntilIdle();
     const bool bWritten = host.WritePng(&wnd, argv[1]);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "demo_dialog.h"
-#include "platform/host/win_main.h"
 #include "platform/host/host_headless.h"
+#include "platform/host/win_main.h"
 #include "platform/window/message_loop.h"
 
 namespace {
@@ -16,7 +16,7 @@ const char* IconPath() { return VELK_SOURCE_DIR "/app/resources/icon/48x48.png";
 
 class CDemoApp : public CWinApp {
 public:
-    explicit CDemoApp(UINT nLifetime) : CWinApp("VELK platform demo"), m_nLifetime(nLifetime) {}
+    explicit CDemoApp(UINT nLifetime) : CWinApp("VELK platform demo"), m_nLifetime(nLifetime) { }
 
     BOOL InitInstance() override
     {

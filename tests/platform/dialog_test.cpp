@@ -22,7 +22,7 @@ CDialogTemplate TestTemplate()
 
 class CTestDialog : public CDialog {
 public:
-    explicit CTestDialog(CWnd* pOwner = nullptr) : CDialog(kTemplate, pOwner) {}
+    explicit CTestDialog(CWnd* pOwner = nullptr) : CDialog(kTemplate, pOwner) { }
 
     std::function<void(CTestDialog&)> onInit;
     std::vector<int> commands;

@@ -46,7 +46,8 @@ TEST_F(DirectoryTest, ASecondStartFindsTheWindowByTitleAndItsMessageIsHandledOnT
         nResult = 77;
         return true;
     };
-    ASSERT_TRUE(window.CreateEx(0, kPlainClass, "VELK WIFI DISK", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(
+        window.CreateEx(0, kPlainClass, "VELK WIFI DISK", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
     host.PumpUntilIdle();
     const int nRaisesBefore = host.NativeWindow(&window)->nRaises;
     const HWND hWnd = window.m_hWnd;

@@ -105,9 +105,8 @@ TEST_F(ImageTest, AnEqualSizeImagePartCopiesItsSliceUnscaled)
 TEST_F(ImageTest, AStretchedPartShowsOnlyThatPart)
 {
     // A 60 x 25 picture whose top-left 10 x 20 pixels are green and the rest red.
-    Image picture(Picture("header.png", 60, 25, [](int x, int y) {
-        return x < 10 && y < 20 ? Rgba(0, 200, 0) : Rgba(255, 0, 0);
-    }));
+    Image picture(Picture("header.png", 60, 25,
+                          [](int x, int y) { return x < 10 && y < 20 ? Rgba(0, 200, 0) : Rgba(255, 0, 0); }));
     CCanvas canvas(308, 20);
     Graphics graphics(&canvas.dc);
     ASSERT_EQ(graphics.DrawImage(picture, CRect(0, 0, 308, 20), 0, 0, picture.GetWidth() - 50, picture.GetHeight() - 5),

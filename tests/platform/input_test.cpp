@@ -52,10 +52,8 @@ TEST_F(InputTest, DoubleClicksComeOnlyToClassesThatAskAndOnlyWhenCloseInTimeAndP
         int nMove;
         bool bDouble;
     } cases[] = {
-        {kDoubleClickClass, HostTime(100), 0, true},
-        {kDoubleClickClass, HostTime(500), 4, true},
-        {kDoubleClickClass, HostTime(501), 0, false},
-        {kDoubleClickClass, HostTime(100), 5, false},
+        {kDoubleClickClass, HostTime(100), 0, true},  {kDoubleClickClass, HostTime(500), 4, true},
+        {kDoubleClickClass, HostTime(501), 0, false}, {kDoubleClickClass, HostTime(100), 5, false},
         {kPlainClass, HostTime(100), 0, false},
     };
     for (const Case& c : cases) {

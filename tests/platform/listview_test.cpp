@@ -94,13 +94,8 @@ TEST_F(ListViewTest, ModifiersToggleAndExtendAndEmptySpaceClears)
         WPARAM nKeys;
         std::set<int> selected;
     } steps[] = {
-        {2, 0, {2}},
-        {4, MK_CONTROL, {2, 4}},
-        {2, MK_CONTROL, {4}},
-        {1, MK_SHIFT, {1, 2}},
-        {5, 0, {5}},
-        {-1, MK_CONTROL, {5}},
-        {-1, 0, {}},
+        {2, 0, {2}}, {4, MK_CONTROL, {2, 4}}, {2, MK_CONTROL, {4}}, {1, MK_SHIFT, {1, 2}},
+        {5, 0, {5}}, {-1, MK_CONTROL, {5}},   {-1, 0, {}},
     };
     for (const Step& step : steps) {
         host.Click(&list, step.nItem < 0 ? ptBelow : CellPoint(list, step.nItem, 1), HostMouseButton::Left, step.nKeys);
@@ -119,9 +114,9 @@ TEST_F(ListViewTest, ADoubleClickFollowsTheFirstClickWithItsItem)
     host.DoubleClick(&list, {50, kListRect.Height() - 5});
     host.PumpUntilIdle();
     EXPECT_EQ(Notifications(), (std::vector<CNotice>{{WM_NOTIFY, NM_CLICK, kListId, 1, list.m_hWnd},
-                                                      {WM_NOTIFY, NM_DBLCLK, kListId, 1, list.m_hWnd},
-                                                      {WM_NOTIFY, NM_CLICK, kListId, -1, list.m_hWnd},
-                                                      {WM_NOTIFY, NM_DBLCLK, kListId, -1, list.m_hWnd}}));
+                                                     {WM_NOTIFY, NM_DBLCLK, kListId, 1, list.m_hWnd},
+                                                     {WM_NOTIFY, NM_CLICK, kListId, -1, list.m_hWnd},
+                                                     {WM_NOTIFY, NM_DBLCLK, kListId, -1, list.m_hWnd}}));
     EXPECT_TRUE(Selection(list).empty());
 }
 
@@ -138,7 +133,7 @@ TEST_F(ListViewTest, KeysMoveTheSelectionWithoutClickNotifications)
         bool bShift;
         std::set<int> selected;
     } steps[] = {
-        {VK_DOWN, false, {1}}, {VK_DOWN, false, {2}}, {VK_UP, false, {1}},        {VK_DOWN, true, {1, 2}},
+        {VK_DOWN, false, {1}},    {VK_DOWN, false, {2}},     {VK_UP, false, {1}},   {VK_DOWN, true, {1, 2}},
         {VK_END, false, {nLast}}, {VK_DOWN, false, {nLast}}, {VK_HOME, false, {0}}, {VK_UP, false, {0}},
     };
     for (const Step& step : steps) {
@@ -357,7 +352,8 @@ TEST_F(ListViewTest, TextColourFontAndGridLinesShowInThePixels)
     Make(list, 2, LVS_EX_FULLROWSELECT);
     list.SendMessage(LVM_SETTEXTCOLOR, 0, RGB(200, 0, 0));
     host.PumpUntilIdle();
-    EXPECT_TRUE(RowHasColour(host, list, 0, [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90; }));
+    EXPECT_TRUE(RowHasColour(host, list, 0,
+                             [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90; }));
     CRect rcRow;
     list.GetItemRect(0, &rcRow, LVIR_BOUNDS);
     const COLORREF clrBk = list.GetBkColor();

@@ -112,8 +112,10 @@ TEST_F(PaintTest, ADoubleBufferedPaintReachesTheScreenOnceAtTheClientOrigin)
     EXPECT_EQ(pNative->nPresents, nPresents + 2);
     CRect rcDamage;
     for (const CRect& rc : pNative->lastDamage)
-        rcDamage = rcDamage.IsRectEmpty() ? rc : CRect(std::min(rcDamage.left, rc.left), std::min(rcDamage.top, rc.top),
-                                                       std::max(rcDamage.right, rc.right), std::max(rcDamage.bottom, rc.bottom));
+        rcDamage = rcDamage.IsRectEmpty()
+                       ? rc
+                       : CRect(std::min(rcDamage.left, rc.left), std::min(rcDamage.top, rc.top),
+                               std::max(rcDamage.right, rc.right), std::max(rcDamage.bottom, rc.bottom));
     EXPECT_EQ(rcDamage, CRect(11, 11, 39, 29));
 }
 

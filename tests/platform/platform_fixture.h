@@ -30,8 +30,7 @@ class CProbeWnd : public CWnd {
 public:
     explicit CProbeWnd(std::string strName = "", std::vector<std::string>* pLog = nullptr)
         : m_strName(std::move(strName)), m_pLog(pLog)
-    {
-    }
+    { }
 
     // Return true to answer a message with nResult instead of the probe's own handling.
     std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& nResult)> onMessage;
@@ -59,7 +58,9 @@ public:
     {
         received.push_back(MSG{m_hWnd, message, wParam, lParam, 0, {}});
         if (m_pLog && (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_NCPAINT))
-            m_pLog->push_back(m_strName + (message == WM_PAINT ? ":paint" : message == WM_ERASEBKGND ? ":erase" : ":ncpaint"));
+            m_pLog->push_back(m_strName + (message == WM_PAINT        ? ":paint"
+                                           : message == WM_ERASEBKGND ? ":erase"
+                                                                      : ":ncpaint"));
         LRESULT nResult = 0;
         if (onMessage && onMessage(message, wParam, lParam, nResult))
             return nResult;

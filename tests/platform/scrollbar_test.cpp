@@ -32,7 +32,8 @@ TEST_F(ScrollBarTest, ClicksAndDragsAreToldToTheParentWhichMovesTheBar)
     host.MouseMove(&bar, {8, 500});
     host.MouseUp(&bar, {8, 500});
     host.PumpUntilIdle();
-    ASSERT_EQ(parent.Codes(WM_VSCROLL), (std::vector<UINT>{SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+    ASSERT_EQ(parent.Codes(WM_VSCROLL),
+              (std::vector<UINT>{SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
     EXPECT_EQ(parent.notices[0].nItem, 37);
     EXPECT_EQ(parent.notices[1].nItem, 75);
     EXPECT_EQ(parent.notices[2].nItem, 75);

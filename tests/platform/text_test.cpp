@@ -38,7 +38,8 @@ TEST(TextTest, FacesThatAreNotInstalledFallBackAndTheirTextAppears)
     EXPECT_FALSE(none.IsAvailable());
     CCanvas canvas(50, 20);
     Graphics graphics(&canvas.dc);
-    EXPECT_EQ(graphics.DrawString("text", none, RectF{0, 0, 50, 20}, nullptr, SolidBrush(kBlack)), Status::InvalidParameter);
+    EXPECT_EQ(graphics.DrawString("text", none, RectF{0, 0, 50, 20}, nullptr, SolidBrush(kBlack)),
+              Status::InvalidParameter);
     EXPECT_EQ(canvas.Ink(), 0);
 }
 
@@ -111,7 +112,9 @@ TEST(TextTest, WordTrimmingCutsAtAWordAndShowsAnEllipsis)
 TEST(TextTest, InvalidUtf8IsDrawnWithReplacementCharacters)
 {
     Font font("DejaVu Sans", 12);
-    const RectF box = Measure(std::string("ab\xFF\xFE" "cd"), font, RectF{});
+    const RectF box = Measure(std::string("ab\xFF\xFE"
+                                          "cd"),
+                              font, RectF{});
     EXPECT_GT(box.Width, Measure("abcd", font, RectF{}).Width);
 }
 

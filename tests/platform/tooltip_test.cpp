@@ -52,7 +52,8 @@ TEST_F(ToolTipTest, TheTipShowsAfterTheHoverDelayBelowThePointerAndHidesOnLeave)
     EXPECT_GT(rcTip.top, pt.y);
     EXPECT_FALSE(rcTip.IsRectEmpty());
     // Its window is a floating popup: the keyboard stays with the window that had it.
-    EXPECT_EQ(CWnd::FromHandle(hTip)->GetExStyle() & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    EXPECT_EQ(CWnd::FromHandle(hTip)->GetExStyle() & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST),
+              WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     EXPECT_EQ(host.NativeWindow(CWnd::FromHandle(hTip))->strTitle, "");
 
     host.MouseMove(&parent, {300, 200});

@@ -184,7 +184,8 @@ TEST_F(WindowTest, ANotificationGoesBackToItsChildFirst)
         NMHDR nmhdr{child.m_hWnd, 9, NM_CUSTOMDRAW};
         DRAWITEMSTRUCT dis;
         dis.hwndItem = child.m_hWnd;
-        const LRESULT nCommand = top.SendMessage(WM_COMMAND, MAKEWPARAM(9, BN_CLICKED), reinterpret_cast<LPARAM>(child.m_hWnd));
+        const LRESULT nCommand =
+            top.SendMessage(WM_COMMAND, MAKEWPARAM(9, BN_CLICKED), reinterpret_cast<LPARAM>(child.m_hWnd));
         const LRESULT nNotify = top.SendMessage(WM_NOTIFY, 9, reinterpret_cast<LPARAM>(&nmhdr));
         top.SendMessage(WM_DRAWITEM, 9, reinterpret_cast<LPARAM>(&dis));
         top.SendMessage(WM_CTLCOLORBTN, 0, reinterpret_cast<LPARAM>(child.m_hWnd));
@@ -209,7 +210,8 @@ LRESULT OwnerOfPartProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_CREATE) {
         CWnd part;
         // The part outlives this temporary: created, then handed back.
-        if (!part.CreateEx(0, "VelkTestClicker", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 5), CWnd::FromHandle(hWnd), 1))
+        if (!part.CreateEx(0, "VelkTestClicker", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 5), CWnd::FromHandle(hWnd),
+                           1))
             return -1;
         part.UnsubclassWindow();
         return 0;

@@ -20,7 +20,7 @@ namespace {
 struct StandIn {
     const char* szClass;
     const char* szNetName = nullptr; // _NET_WM_NAME, UTF-8
-    const char* szWmName = nullptr;  // WM_NAME, Latin-1
+    const char* szWmName = nullptr; // WM_NAME, Latin-1
     bool bDesktop = false;
     bool bTakesDelete = true;
 };
@@ -48,21 +48,19 @@ protected:
 
     Window MakeWindow(const StandIn& standIn)
     {
-        Window window =
-            XCreateSimpleWindow(pClient, DefaultRootWindow(pClient), 0, 0, 100, 80, 0, 0, 0);
+        Window window = XCreateSimpleWindow(pClient, DefaultRootWindow(pClient), 0, 0, 100, 80, 0, 0, 0);
         XClassHint hint{const_cast<char*>("standin"), const_cast<char*>(standIn.szClass)};
         XSetClassHint(pClient, window, &hint);
         if (standIn.szNetName)
-            XChangeProperty(pClient, window, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING"), 8,
-                            PropModeReplace,
+            XChangeProperty(pClient, window, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING"), 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(standIn.szNetName),
                             static_cast<int>(std::strlen(standIn.szNetName)));
         if (standIn.szWmName)
             XStoreName(pClient, window, standIn.szWmName);
         if (standIn.bDesktop) {
             Atom desktop = AtomOf("_NET_WM_WINDOW_TYPE_DESKTOP");
-            XChangeProperty(pClient, window, AtomOf("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                            PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
+            XChangeProperty(pClient, window, AtomOf("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&desktop), 1);
         }
         if (standIn.bTakesDelete) {
             Atom deleteWindow = AtomOf("WM_DELETE_WINDOW");
@@ -76,8 +74,7 @@ protected:
     void SetRootList(const char* szProperty, Atom type, const std::vector<unsigned long>& items)
     {
         XChangeProperty(pManager, root, AtomOf(szProperty), type, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(items.data()),
-                        static_cast<int>(items.size()));
+                        reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
         XSync(pManager, False);
     }
 
@@ -86,8 +83,8 @@ protected:
     void BecomeWindowManager(const std::vector<const char*>& supported, bool bAlive = true)
     {
         Window check = XCreateSimpleWindow(pManager, root, 0, 0, 1, 1, 0, 0, 0);
-        XChangeProperty(pManager, check, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+        XChangeProperty(pManager, check, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&check), 1);
         SetRootList("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, {check});
         std::vector<unsigned long> atoms;
         for (const char* szName : supported)
@@ -100,8 +97,8 @@ protected:
     }
 
     // The next client message that reaches the connection within the wait.
-    std::optional<XClientMessageEvent>
-    NextClientMessage(Display* pDisplay, std::chrono::milliseconds wait = std::chrono::seconds(5))
+    std::optional<XClientMessageEvent> NextClientMessage(Display* pDisplay,
+                                                         std::chrono::milliseconds wait = std::chrono::seconds(5))
     {
         auto deadline = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -125,12 +122,10 @@ protected:
 
 TEST(IsFileManagerClass, KnowsTheClassesFileManagersSet)
 {
-    for (const char* szClass :
-         {"org.gnome.Nautilus", "Org.gnome.Nautilus", "Nautilus", "Nemo", "Caja", "Thunar",
-          "dolphin", "Dolphin", "org.kde.dolphin", "Pcmanfm", "pcmanfm-qt"})
+    for (const char* szClass : {"org.gnome.Nautilus", "Org.gnome.Nautilus", "Nautilus", "Nemo", "Caja", "Thunar",
+                                "dolphin", "Dolphin", "org.kde.dolphin", "Pcmanfm", "pcmanfm-qt"})
         EXPECT_TRUE(IsFileManagerClass(szClass)) << szClass;
-    for (const char* szClass :
-         {"", "Gedit", "Firefox", "Nautilus-desktop", "CabinetWClass", "thunar "})
+    for (const char* szClass : {"", "Gedit", "Firefox", "Nautilus-desktop", "CabinetWClass", "thunar "})
         EXPECT_FALSE(IsFileManagerClass(szClass)) << szClass;
 }
 

@@ -15,10 +15,7 @@ namespace {
 
 constexpr char kName[] = "VELK WIFI DISK";
 
-std::string MarkerPath(const CTempFolder& folder)
-{
-    return folder / RuntimeEntryName("marker", kName, ".lock");
-}
+std::string MarkerPath(const CTempFolder& folder) { return folder / RuntimeEntryName("marker", kName, ".lock"); }
 
 TEST(CInstanceMarker, SecondHolderLearnsItExists)
 {

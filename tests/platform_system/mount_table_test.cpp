@@ -72,8 +72,7 @@ TEST(ReadMountInfo, ReadsTheLiveTable)
 {
     std::vector<KernelMount> mounts = ParseMountInfo(ReadMountInfo());
     ASSERT_FALSE(mounts.empty());
-    EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(),
-                            [](const KernelMount& m) { return m.strMountPoint == "/"; }));
+    EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(), [](const KernelMount& m) { return m.strMountPoint == "/"; }));
 }
 
 } // namespace

@@ -31,15 +31,14 @@ TEST(GvfsResourceFromRootUri, TakesSmbUrisWithTheirHost)
         EXPECT_EQ(resource->strLocalName, c.szUri);
         EXPECT_EQ(resource->strRemoteHost, c.szHost) << c.szUri;
     }
-    for (const char* szUri :
-         {"file:///media/usb/", "sftp://192.168.1.5/", "smb", "", "//192.168.1.5/x"})
+    for (const char* szUri : {"file:///media/usb/", "sftp://192.168.1.5/", "smb", "", "//192.168.1.5/x"})
         EXPECT_FALSE(GvfsResourceFromRootUri(szUri)) << szUri;
 }
 
 TEST(KernelResourcesFromMountInfo, KeepsTheSmbMountsInOrder)
 {
-    std::vector<NetworkResource> resources = KernelResourcesFromMountInfo(
-        ReadFileText(VELK_SOURCE_DIR "/tests/platform_system/data/mountinfo.txt"));
+    std::vector<NetworkResource> resources =
+        KernelResourcesFromMountInfo(ReadFileText(VELK_SOURCE_DIR "/tests/platform_system/data/mountinfo.txt"));
     struct {
         const char* szRemote;
         const char* szHost;
@@ -62,9 +61,9 @@ TEST(KernelResourcesFromMountInfo, KeepsTheSmbMountsInOrder)
 
 TEST(NetworkResourcesFrom, PutsGvfsMountsBeforeKernelMounts)
 {
-    std::vector<NetworkResource> resources = NetworkResourcesFrom(
-        {"file:///media/usb/", "smb://192.168.1.5/share/", "sftp://h/", "smb://192.168.1.6/"},
-        "45 22 0:40 / /mnt/nas rw - cifs //192.168.1.7/x rw\n");
+    std::vector<NetworkResource> resources =
+        NetworkResourcesFrom({"file:///media/usb/", "smb://192.168.1.5/share/", "sftp://h/", "smb://192.168.1.6/"},
+                             "45 22 0:40 / /mnt/nas rw - cifs //192.168.1.7/x rw\n");
     ASSERT_EQ(resources.size(), 3u);
     EXPECT_EQ(resources[0].strRemoteName, "smb://192.168.1.5/share/");
     EXPECT_EQ(resources[1].strRemoteName, "smb://192.168.1.6/");
@@ -75,10 +74,8 @@ TEST(NetworkResourcesFrom, PutsGvfsMountsBeforeKernelMounts)
 TEST(DisconnectCommand, NamesTheMountAsOneArgument)
 {
     using Args = std::vector<std::string>;
-    NetworkResource gvfs{NetworkResourceKind::GvfsMount, "smb://192.168.1.5/s/", "192.168.1.5",
-                         "smb://192.168.1.5/s/"};
-    NetworkResource kernel{NetworkResourceKind::KernelMount, "//192.168.1.5/s", "192.168.1.5",
-                           "/media/My Disk;reboot"};
+    NetworkResource gvfs{NetworkResourceKind::GvfsMount, "smb://192.168.1.5/s/", "192.168.1.5", "smb://192.168.1.5/s/"};
+    NetworkResource kernel{NetworkResourceKind::KernelMount, "//192.168.1.5/s", "192.168.1.5", "/media/My Disk;reboot"};
     NetworkResource option{NetworkResourceKind::KernelMount, "//x/s", "x", "-a"};
     EXPECT_EQ(DisconnectCommand(gvfs), (Args{"gio", "mount", "-u", "smb://192.168.1.5/s/"}));
     EXPECT_EQ(DisconnectCommand(kernel), (Args{"umount", "/media/My Disk;reboot"}));
@@ -95,18 +92,16 @@ TEST(DisconnectNetworkResource, RunsTheCommandFoundOnPath)
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (bin.Path() + ":" + oldPath).c_str(), 1);
 
+    EXPECT_TRUE(
+        DisconnectNetworkResource({NetworkResourceKind::KernelMount, "//192.168.1.5/s", "192.168.1.5", "/mnt/nas"}));
     EXPECT_TRUE(DisconnectNetworkResource(
-        {NetworkResourceKind::KernelMount, "//192.168.1.5/s", "192.168.1.5", "/mnt/nas"}));
-    EXPECT_TRUE(DisconnectNetworkResource({NetworkResourceKind::GvfsMount, "smb://192.168.1.5/",
-                                           "192.168.1.5", "smb://192.168.1.5/"}));
+        {NetworkResourceKind::GvfsMount, "smb://192.168.1.5/", "192.168.1.5", "smb://192.168.1.5/"}));
     EXPECT_FALSE(DisconnectNetworkResource({NetworkResourceKind::KernelMount, "//x/s", "x", ""}));
     ASSERT_TRUE(WaitUntil([&] {
-        return !RecordedArguments(records / "umount.args").empty() &&
-            !RecordedArguments(records / "gio.args").empty();
+        return !RecordedArguments(records / "umount.args").empty() && !RecordedArguments(records / "gio.args").empty();
     }));
     EXPECT_EQ(RecordedArguments(records / "umount.args"), std::vector<std::string>{"/mnt/nas"});
-    EXPECT_EQ(RecordedArguments(records / "gio.args"),
-              (std::vector<std::string>{"mount", "-u", "smb://192.168.1.5/"}));
+    EXPECT_EQ(RecordedArguments(records / "gio.args"), (std::vector<std::string>{"mount", "-u", "smb://192.168.1.5/"}));
     setenv("PATH", oldPath.c_str(), 1);
 }
 

@@ -5,20 +5,17 @@
 
 #include <condition_variable>
 #include <csignal>
-#include <mutex>
-#include <optional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 // A process that is gone for good, not a zombie: a zombie still takes signals.
-bool IsReaped(pid_t nPid)
-{
-    return kill(nPid, 0) != 0 && errno == ESRCH;
-}
+bool IsReaped(pid_t nPid) { return kill(nPid, 0) != 0 && errno == ESRCH; }
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -58,8 +55,7 @@ TEST_F(ProcessTest, PassesEachArgumentAsItStandsWithoutAShell)
     pid_t nPid = StartHiddenCommand(args);
     ASSERT_GT(nPid, 0);
     ASSERT_TRUE(WaitUntil([&] { return !RecordedArguments(records / "umount.args").empty(); }));
-    EXPECT_EQ(RecordedArguments(records / "umount.args"),
-              std::vector<std::string>(args.begin() + 1, args.end()));
+    EXPECT_EQ(RecordedArguments(records / "umount.args"), std::vector<std::string>(args.begin() + 1, args.end()));
     EXPECT_TRUE(WaitUntil([&] { return IsReaped(nPid); }));
 }
 
@@ -75,15 +71,17 @@ TEST_F(ProcessTest, StartsDetachedWithNothingOfOurs)
     std::string probe = "( readlink /proc/$$/fd/0; readlink /proc/$$/fd/1; readlink /proc/$$/fd/2\n"
                         "  [ -e /proc/$$/fd/57 ] && echo leaked || echo clean\n"
                         "  set -- $(cat /proc/$$/stat); [ \"$6\" = \"$$\" ] && echo leader\n"
-                        ") > '" + part + "'\n"
-                        "mv '" + part + "' '" + records / "probe.txt" + "'\n";
+                        ") > '" +
+                        part +
+                        "'\n"
+                        "mv '" +
+                        part + "' '" + records / "probe.txt" + "'\n";
     WriteRecordingStandIn(bin.Path(), "probe", records.Path(), probe);
     pid_t nPid = StartHiddenCommand({"probe"});
     close(nLeak);
     ASSERT_GT(nPid, 0);
     ASSERT_TRUE(WaitUntil([&] { return !ReadFileText(records / "probe.txt").empty(); }));
-    EXPECT_EQ(ReadFileText(records / "probe.txt"),
-              "/dev/null\n/dev/null\n/dev/null\nclean\nleader\n");
+    EXPECT_EQ(ReadFileText(records / "probe.txt"), "/dev/null\n/dev/null\n/dev/null\nclean\nleader\n");
     EXPECT_TRUE(WaitUntil([&] { return IsReaped(nPid); }));
 }
 
@@ -101,8 +99,7 @@ TEST_F(ProcessTest, OpensTargetsWithXdgOpen)
     for (const char* szTarget : {"http://192.168.1.1", "smb://192.168.1.1/", "/home/u/My Files"}) {
         unlink((records / "xdg-open.args").c_str());
         ASSERT_GT(OpenWithDefaultHandler(szTarget), 0) << szTarget;
-        ASSERT_TRUE(
-            WaitUntil([&] { return !RecordedArguments(records / "xdg-open.args").empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !RecordedArguments(records / "xdg-open.args").empty(); }));
         EXPECT_EQ(RecordedArguments(records / "xdg-open.args"), std::vector<std::string>{szTarget});
     }
 }

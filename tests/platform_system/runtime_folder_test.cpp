@@ -31,8 +31,7 @@ TEST(RuntimeFolderFrom, FallsBackToAPrivateFolderWhenXdgIsUnfit)
     chmod(xdg.Path().c_str(), 0755);
     CTempFolder other;
     symlink(other.Path().c_str(), (xdg / "link").c_str());
-    for (std::string unfit :
-         {std::string(), std::string("relative/dir"), xdg.Path(), xdg / "link", xdg / "missing"}) {
+    for (std::string unfit : {std::string(), std::string("relative/dir"), xdg.Path(), xdg / "link", xdg / "missing"}) {
         CTempFolder parent;
         std::string expected = parent / ("velk-" + std::to_string(geteuid()));
         EXPECT_EQ(RuntimeFolderFrom(unfit, parent.Path(), geteuid()), expected) << unfit;
@@ -74,8 +73,7 @@ TEST(RuntimeFolderFrom, NeverUsesAFolderItDoesNotOwn)
 
 TEST(RuntimeEntryName, IsShortReadableAndTellsNamesApart)
 {
-    EXPECT_EQ(RuntimeEntryName("marker", "VELK WIFI DISK", ".lock").substr(0, 20),
-              "marker-VELKWIFIDISK-");
+    EXPECT_EQ(RuntimeEntryName("marker", "VELK WIFI DISK", ".lock").substr(0, 20), "marker-VELKWIFIDISK-");
     EXPECT_NE(RuntimeEntryName("w", "a b", ""), RuntimeEntryName("w", "a_b", ""));
     EXPECT_EQ(RuntimeEntryName("w", "a b", ""), RuntimeEntryName("w", "a b", ""));
     std::string name = RuntimeEntryName("window", std::string(1000, '/') + "..\n", ".sock");

@@ -3,8 +3,8 @@
 //   velk_system_helper marker <folder> <name>         takes the marker, prints its state
 //   velk_system_helper window <folder> <title> serve  publishes the title and answers messages
 //   velk_system_helper window <folder> <title> hang   publishes the title and never answers
-#include "platform/system/instance_marker.h"
 #include "platform/ipc/window_directory.h"
+#include "platform/system/instance_marker.h"
 
 #include <cstdio>
 #include <poll.h>
@@ -23,15 +23,16 @@ LRESULT Answer(UINT nMsg, WPARAM wParam, LPARAM lParam)
 void WaitForInputEnd()
 {
     char c;
-    while (read(STDIN_FILENO, &c, 1) > 0) { }
+    while (read(STDIN_FILENO, &c, 1) > 0) {
+    }
 }
 
 int RunMarker(const std::string& folder, const std::string& name)
 {
     CInstanceMarker marker(name, folder);
-    const char* szState = marker.GetState() == MarkerState::Created ? "created"
-        : marker.GetState() == MarkerState::AlreadyExists           ? "exists"
-                                                                    : "failed";
+    const char* szState = marker.GetState() == MarkerState::Created         ? "created"
+                          : marker.GetState() == MarkerState::AlreadyExists ? "exists"
+                                                                            : "failed";
     std::printf("%s\n", szState);
     std::fflush(stdout);
     WaitForInputEnd();
@@ -48,8 +49,7 @@ int RunWindow(const std::string& folder, const std::string& title, bool bServe)
         return 0;
     }
     auto handler = [](CWindowDirectory::WindowKey, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-        std::printf("message %u %lu %ld\n", nMsg, static_cast<unsigned long>(wParam),
-                    static_cast<long>(lParam));
+        std::printf("message %u %lu %ld\n", nMsg, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
         std::fflush(stdout);
         return Answer(nMsg, wParam, lParam);
     };

@@ -77,11 +77,10 @@ std::string CChildProcess::ReadLine(std::chrono::milliseconds timeout)
             strPending.erase(0, nEnd + 1);
             return line;
         }
-        auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd descriptor{nOutputFd, POLLIN, 0};
-        if (remaining.count() <= 0 ||
-            poll(&descriptor, 1, static_cast<int>(remaining.count())) <= 0)
+        if (remaining.count() <= 0 || poll(&descriptor, 1, static_cast<int>(remaining.count())) <= 0)
             return {};
         char buffer[256];
         ssize_t nRead = read(nOutputFd, buffer, sizeof buffer);
@@ -107,7 +106,8 @@ void CChildProcess::Kill()
     if (nPid <= 0)
         return;
     kill(nPid, SIGKILL);
-    while (waitpid(nPid, nullptr, 0) < 0 && errno == EINTR) { }
+    while (waitpid(nPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     nPid = -1;
 }
 
@@ -136,8 +136,8 @@ void WriteFileText(const std::string& path, const std::string& text, int nMode)
     chmod(path.c_str(), static_cast<mode_t>(nMode));
 }
 
-void WriteRecordingStandIn(const std::string& folder, const std::string& name,
-                           const std::string& recordFolder, const std::string& extraLines)
+void WriteRecordingStandIn(const std::string& folder, const std::string& name, const std::string& recordFolder,
+                           const std::string& extraLines)
 {
     std::string record = recordFolder + "/" + name + ".args";
     WriteFileText(folder + "/" + name,
@@ -160,7 +160,4 @@ std::vector<std::string> RecordedArguments(const std::string& recordFile)
     return args;
 }
 
-std::string HelperProgram()
-{
-    return std::string(VELK_BIN_DIR) + "/velk_system_helper";
-}
+std::string HelperProgram() { return std::string(VELK_BIN_DIR) + "/velk_system_helper"; }

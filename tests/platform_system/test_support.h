@@ -47,8 +47,7 @@ private:
 };
 
 // Whether the predicate became true before the timeout, trying every few milliseconds.
-bool WaitUntil(const std::function<bool()>& predicate,
-               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool WaitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text, int nMode = 0644);
@@ -56,8 +55,8 @@ void WriteFileText(const std::string& path, const std::string& text, int nMode =
 // Writes a stand-in program `name` into folder that records its arguments, one NUL-terminated
 // text each, into <recordFolder>/<name>.args (written whole, then renamed into place), and then
 // runs the extra shell lines of the fixture.
-void WriteRecordingStandIn(const std::string& folder, const std::string& name,
-                           const std::string& recordFolder, const std::string& extraLines = {});
+void WriteRecordingStandIn(const std::string& folder, const std::string& name, const std::string& recordFolder,
+                           const std::string& extraLines = {});
 
 // The arguments a recording stand-in wrote; empty until it has run.
 std::vector<std::string> RecordedArguments(const std::string& recordFile);

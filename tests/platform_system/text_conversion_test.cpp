@@ -27,8 +27,8 @@ TEST(ConvertToUtf8, ConvertsOrReplacesEveryByte)
          "ab\xFF"
          "cd",
          "ab" + kFffd + "cd"},
-        {"UTF-8", "\xC0\xAF", kFffd + kFffd},                         // overlong '/'
-        {"UTF-8", "\xED\xA0\x80", kFffd + kFffd + kFffd},             // a surrogate
+        {"UTF-8", "\xC0\xAF", kFffd + kFffd}, // overlong '/'
+        {"UTF-8", "\xED\xA0\x80", kFffd + kFffd + kFffd}, // a surrogate
         {"UTF-8", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd}, // beyond U+10FFFF
         {"UTF-8", "\xF8\x88\x80\x80\x80", std::string() + kFffd + kFffd + kFffd + kFffd + kFffd},
         {"UTF-8", "ok\xE2\x82", "ok" + kFffd + kFffd}, // cut off at the end

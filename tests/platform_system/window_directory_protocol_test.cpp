@@ -7,8 +7,8 @@ namespace {
 
 TEST(WindowRequest, SurvivesEncodingWithAnyTitle)
 {
-    for (std::string title : {std::string("VELK WIFI DISK"), std::string("a\0b/\\\n\xFF", 7),
-                              std::string(kMaxWindowTitleBytes, 'x')}) {
+    for (std::string title :
+         {std::string("VELK WIFI DISK"), std::string("a\0b/\\\n\xFF", 7), std::string(kMaxWindowTitleBytes, 'x')}) {
         WindowRequest request{1124, ~WPARAM(0), -5, title, {}};
         std::optional<WindowRequest> parsed = ParseWindowRequest(EncodeWindowRequest(request));
         ASSERT_TRUE(parsed);
@@ -28,15 +28,14 @@ TEST(WindowRequest, RefusesDamagedBytes)
     hugeLength[24] = '\xFF';
     hugeLength[25] = '\xFF';
     for (const std::string& bytes :
-         {std::string(), good.substr(0, 27), good.substr(0, good.size() - 1), good + "x", badMagic,
-          hugeLength})
+         {std::string(), good.substr(0, 27), good.substr(0, good.size() - 1), good + "x", badMagic, hugeLength})
         EXPECT_FALSE(ParseWindowRequest(bytes)) << bytes.size();
 }
 
 TEST(WindowRequest, CutsAnOverlongTitle)
 {
-    std::optional<WindowRequest> parsed = ParseWindowRequest(
-        EncodeWindowRequest({1, 0, 0, std::string(kMaxWindowTitleBytes + 9, 't'), {}}));
+    std::optional<WindowRequest> parsed =
+        ParseWindowRequest(EncodeWindowRequest({1, 0, 0, std::string(kMaxWindowTitleBytes + 9, 't'), {}}));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->strTitle.size(), kMaxWindowTitleBytes);
 }
@@ -57,7 +56,8 @@ TEST(WindowRequest, CarriesALauncherTokenAfterTheTitle)
     EXPECT_EQ(parsed->strActivationToken, "");
 
     const std::string zeroLength = bytes.substr(0, 28 + 14) + std::string(4, '\0');
-    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + "x", bytes.substr(0, 28 + 14 + 2), zeroLength})
+    for (const std::string& damaged :
+         {bytes.substr(0, bytes.size() - 1), bytes + "x", bytes.substr(0, 28 + 14 + 2), zeroLength})
         EXPECT_FALSE(ParseWindowRequest(damaged)) << damaged.size();
 }
 

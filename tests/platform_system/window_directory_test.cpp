@@ -31,11 +31,9 @@ LRESULT HelperAnswer(UINT nMsg, WPARAM wParam, LPARAM lParam)
 // An owner's GUI thread: a poll loop over the directory's descriptors and a stop signal.
 class COwnerThread {
 public:
-    explicit COwnerThread(CWindowDirectory& directory,
-                          CWindowDirectory::PFN_WINDOW_MESSAGE pfnHandler)
+    explicit COwnerThread(CWindowDirectory& directory, CWindowDirectory::PFN_WINDOW_MESSAGE pfnHandler)
         : directory(directory), pfnHandler(std::move(pfnHandler)), thread([this] { Run(); })
-    {
-    }
+    { }
     ~COwnerThread()
     {
         std::uint64_t nOne = 1;
@@ -72,19 +70,18 @@ TEST(WindowDirectory, DeliversMessagesToTheOwnersThreadForAnyTitle)
 {
     CTempFolder folder;
     CWindowDirectory directory(folder.Path());
-    const std::string titles[] = {kTitle, "smb://192.168.1.5/ \\ \"x\" \n",
-                                  "\xE4\xB8\xAD\xE6\x96\x87", std::string(2000, 'T')};
+    const std::string titles[] = {kTitle, "smb://192.168.1.5/ \\ \"x\" \n", "\xE4\xB8\xAD\xE6\x96\x87",
+                                  std::string(2000, 'T')};
     for (std::size_t i = 0; i < std::size(titles); ++i)
         ASSERT_TRUE(directory.Publish(100 + i, titles[i])) << i;
 
     std::mutex lock;
     std::vector<std::thread::id> handlerThreads;
-    COwnerThread owner(
-        directory, [&](CWindowDirectory::WindowKey nKey, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-            std::lock_guard guard(lock);
-            handlerThreads.push_back(std::this_thread::get_id());
-            return static_cast<LRESULT>(nKey) * 100000 + HelperAnswer(nMsg, wParam, lParam);
-        });
+    COwnerThread owner(directory, [&](CWindowDirectory::WindowKey nKey, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+        std::lock_guard guard(lock);
+        handlerThreads.push_back(std::this_thread::get_id());
+        return static_cast<LRESULT>(nKey) * 100000 + HelperAnswer(nMsg, wParam, lParam);
+    });
 
     for (std::size_t i = 0; i < std::size(titles); ++i) {
         CRemoteWindow window = CRemoteWindow::FindWindow(titles[i], folder.Path());
@@ -208,10 +205,9 @@ TEST(WindowDirectory, AnswersOnlyForTheExactTitle)
     sockaddr_un address;
     ASSERT_TRUE(MakeLocalAddress(folder / WindowSocketName(kTitle), address));
     ASSERT_EQ(connect(nFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    for (const std::string& request : {EncodeWindowRequest({1124, 0, 0, "another title", {}}),
-                                       EncodeWindowRequest({1124, 0, 0, kTitle, {}})}) {
-        ASSERT_EQ(send(nFd, request.data(), request.size(), 0),
-                  static_cast<ssize_t>(request.size()));
+    for (const std::string& request :
+         {EncodeWindowRequest({1124, 0, 0, "another title", {}}), EncodeWindowRequest({1124, 0, 0, kTitle, {}})}) {
+        ASSERT_EQ(send(nFd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
         pollfd descriptor{nFd, POLLIN, 0};
         ASSERT_EQ(poll(&descriptor, 1, 10000), 1);
         char buffer[64];
@@ -219,9 +215,8 @@ TEST(WindowDirectory, AnswersOnlyForTheExactTitle)
         ASSERT_GT(nRead, 0);
         std::optional<WindowReply> reply = ParseWindowReply(std::string_view(buffer, nRead));
         ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->nStatus,
-                  request.find("another") == std::string::npos ? WindowReplyStatus::Handled
-                                                               : WindowReplyStatus::NoSuchWindow);
+        EXPECT_EQ(reply->nStatus, request.find("another") == std::string::npos ? WindowReplyStatus::Handled
+                                                                               : WindowReplyStatus::NoSuchWindow);
     }
     EXPECT_EQ(nHandled.load(), 1);
 

@@ -25,7 +25,8 @@ CXvfb::~CXvfb()
     if (nPid <= 0)
         return;
     kill(nPid, SIGTERM);
-    while (waitpid(nPid, nullptr, 0) < 0 && errno == EINTR) { }
+    while (waitpid(nPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 bool CXvfb::Start()

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "demo_dialog.h"
-#include "platform/window/message_loop.h"
 #include "platform/ipc/remote_window.h"
+#include "platform/window/message_loop.h"
 
 namespace {
 

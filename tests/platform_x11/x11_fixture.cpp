@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/window/message_loop.h"
 #include "platform/system/process.h"
+#include "platform/window/message_loop.h"
 
 // After the layer's headers and GoogleTest: Xlib defines None, Bool and Status as macros.
 #include <X11/Xatom.h>
@@ -126,8 +126,8 @@ void X11Test::Settle()
 CCapture X11Test::Capture(unsigned long nWindow, int nWidth, int nHeight)
 {
     CCapture capture;
-    XImage* pImage = XGetImage(DisplayOf(m_pDisplay), nWindow, 0, 0, static_cast<unsigned>(nWidth), static_cast<unsigned>(nHeight),
-                               AllPlanes, ZPixmap);
+    XImage* pImage = XGetImage(DisplayOf(m_pDisplay), nWindow, 0, 0, static_cast<unsigned>(nWidth),
+                               static_cast<unsigned>(nHeight), AllPlanes, ZPixmap);
     if (!pImage)
         return capture;
     capture.nWidth = nWidth;
@@ -144,7 +144,8 @@ POINT X11Test::ScreenPosition(unsigned long nWindow)
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(DisplayOf(m_pDisplay), nWindow, DefaultRootWindow(DisplayOf(m_pDisplay)), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(DisplayOf(m_pDisplay), nWindow, DefaultRootWindow(DisplayOf(m_pDisplay)), 0, 0, &x, &y,
+                          &child);
     return {x, y};
 }
 
@@ -154,8 +155,10 @@ void X11Test::PretendWindowManager(const std::vector<std::string>& supported)
     const Window root = DefaultRootWindow(pDisplay);
     const Window check = XCreateSimpleWindow(pDisplay, root, 0, 0, 1, 1, 0, 0, 0);
     const Atom checkAtom = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    XChangeProperty(pDisplay, root, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
-    XChangeProperty(pDisplay, check, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(pDisplay, root, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(pDisplay, check, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
     std::vector<Atom> atoms;
     for (const std::string& strName : supported)
         atoms.push_back(XInternAtom(pDisplay, strName.c_str(), False));
@@ -176,7 +179,8 @@ std::optional<std::vector<long>> X11Test::TakeRequest(const char* szType, unsign
     XEvent event;
     while (XPending(pDisplay)) {
         XNextEvent(pDisplay, &event);
-        if (!request && event.type == ClientMessage && event.xclient.message_type == type && event.xclient.window == nWindow)
+        if (!request && event.type == ClientMessage && event.xclient.message_type == type &&
+            event.xclient.window == nWindow)
             request = std::vector<long>(event.xclient.data.l, event.xclient.data.l + 5);
     }
     return request;
@@ -215,8 +219,9 @@ bool X11Test::StartOpenbox()
         int nFormat = 0;
         unsigned long nItems = 0, nAfter = 0;
         unsigned char* pData = nullptr;
-        const bool bManaged = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), list, 0, 1, False, XA_WINDOW, &type,
-                                                 &nFormat, &nItems, &nAfter, &pData) == Success && type == XA_WINDOW;
+        const bool bManaged = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), list, 0, 1, False, XA_WINDOW,
+                                                 &type, &nFormat, &nItems, &nAfter, &pData) == Success &&
+                              type == XA_WINDOW;
         if (pData)
             XFree(pData);
         if (bManaged)
@@ -249,7 +254,8 @@ void X11Test::SetWmState(unsigned long nWindow, bool bIconic)
     Display* pDisplay = DisplayOf(m_pDisplay);
     const Atom state = XInternAtom(pDisplay, "WM_STATE", False);
     const long values[2] = {bIconic ? IconicState : NormalState, 0};
-    XChangeProperty(pDisplay, nWindow, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values), 2);
+    XChangeProperty(pDisplay, nWindow, state, state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), 2);
     XSync(pDisplay, False);
 }
 
@@ -274,7 +280,8 @@ bool X11Test::InShape(unsigned long nWindow, int x, int y)
     XRectangle* pRects = XShapeGetRectangles(DisplayOf(m_pDisplay), nWindow, ShapeBounding, &nCount, &nOrdering);
     bool bInside = false;
     for (int i = 0; i < nCount && !bInside; ++i)
-        bInside = x >= pRects[i].x && x < pRects[i].x + pRects[i].width && y >= pRects[i].y && y < pRects[i].y + pRects[i].height;
+        bInside = x >= pRects[i].x && x < pRects[i].x + pRects[i].width && y >= pRects[i].y &&
+                  y < pRects[i].y + pRects[i].height;
     if (pRects)
         XFree(pRects);
     return bInside;

@@ -18,7 +18,10 @@ struct CCapture {
     int nWidth = 0;
     int nHeight = 0;
     std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + x]; }
+    std::uint32_t At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + x];
+    }
 };
 
 struct CProgramRun {

@@ -14,12 +14,12 @@
 #include <sys/wait.h>
 
 #include "demo_dialog.h"
-#include "platform_fixture.h"
-#include "platform/ipc/remote_window.h"
 #include "picture_files.h"
 #include "platform/host/host_headless.h"
-#include "platform/window/message_loop.h"
+#include "platform/ipc/remote_window.h"
 #include "platform/system/process.h"
+#include "platform/window/message_loop.h"
+#include "platform_fixture.h"
 
 extern char** environ;
 
@@ -36,8 +36,10 @@ TEST_F(X11Test, TheWindowAppearsWithItsTitleIconAndShape)
     ASSERT_NE(nWindow, 0u);
     const std::string strId = std::to_string(nWindow);
 
-    const CProgramRun names = RunPumping({"xprop", "-id", strId, "_NET_WM_NAME", "WM_NAME", "_MOTIF_WM_HINTS", "_NET_WM_ICON"});
-    EXPECT_NE(names.strOutput.find("_NET_WM_NAME(UTF8_STRING) = \"VELK platform demo\""), std::string::npos) << names.strOutput;
+    const CProgramRun names =
+        RunPumping({"xprop", "-id", strId, "_NET_WM_NAME", "WM_NAME", "_MOTIF_WM_HINTS", "_NET_WM_ICON"});
+    EXPECT_NE(names.strOutput.find("_NET_WM_NAME(UTF8_STRING) = \"VELK platform demo\""), std::string::npos)
+        << names.strOutput;
     EXPECT_NE(names.strOutput.find("WM_NAME(STRING) = \"VELK platform demo\""), std::string::npos) << names.strOutput;
     // No decorations: flags 2, decorations 0.
     EXPECT_NE(names.strOutput.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0"), std::string::npos)
@@ -131,8 +133,7 @@ public:
                           dialog.EndDialog(-5);
                   });
           })
-    {
-    }
+    { }
     ~CWatchdog()
     {
         {
@@ -158,8 +159,15 @@ TEST_F(X11Test, AClickAndAKeyFromXdotoolReachTheModalRun)
     const std::string strY = std::to_string(rcRefresh.top + rcRefresh.Height() / 2);
     // xdotool waits for the window, clicks Refresh and presses Escape while the run goes on.
     const pid_t nPid = [&] {
-        std::vector<std::string> args{"xdotool", "search", "--sync", "--onlyvisible", "--name", "^VELK platform demo$",
-                                      "mousemove", "--window", "%1", strX, strY, "click", "1", "sleep", "0.3", "key", "Escape"};
+        std::vector<std::string> args{"xdotool",   "search",
+                                      "--sync",    "--onlyvisible",
+                                      "--name",    "^VELK platform demo$",
+                                      "mousemove", "--window",
+                                      "%1",        strX,
+                                      strY,        "click",
+                                      "1",         "sleep",
+                                      "0.3",       "key",
+                                      "Escape"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -224,7 +232,8 @@ TEST_F(X11Test, TheDisplayIsReachedFromInsideANetworkNamespace)
     if (RunPumping({"ip", "netns", "add", szName}).nExitCode != 0)
         GTEST_SKIP() << "no network namespace can be made here";
     // Abstract sockets are per namespace: the program must find the server by its socket file.
-    const CProgramRun run = RunPumping({"ip", "netns", "exec", szName, VELK_BIN_DIR "/velk_platform_demo", "--exit-after", "300"});
+    const CProgramRun run =
+        RunPumping({"ip", "netns", "exec", szName, VELK_BIN_DIR "/velk_platform_demo", "--exit-after", "300"});
     RunPumping({"ip", "netns", "delete", szName});
     EXPECT_EQ(run.nExitCode, 0) << run.strOutput;
 }
@@ -245,10 +254,30 @@ TEST_F(X11Test, WithoutAWindowManagerTheTitleBandDragFollowsThePointer)
         CRect rcBefore;
         dialog.GetWindowRect(&rcBefore);
         ASSERT_EQ(ScreenPosition(nWindow), POINT(rcBefore.TopLeft()));
-        const CProgramRun drag =
-            RunPumping({"xdotool", "mousemove", "--window", std::to_string(nWindow), "100", "20", "mousedown", "1", "sleep",
-                        szPause, "mousemove_relative", "--", "-50", "30", "sleep", szPause, "mousemove_relative", "--", "-10",
-                        "5", "sleep", szPause, "mouseup", "1"});
+        const CProgramRun drag = RunPumping({"xdotool",
+                                             "mousemove",
+                                             "--window",
+                                             std::to_string(nWindow),
+                                             "100",
+                                             "20",
+                                             "mousedown",
+                                             "1",
+                                             "sleep",
+                                             szPause,
+                                             "mousemove_relative",
+                                             "--",
+                                             "-50",
+                                             "30",
+                                             "sleep",
+                                             szPause,
+                                             "mousemove_relative",
+                                             "--",
+                                             "-10",
+                                             "5",
+                                             "sleep",
+                                             szPause,
+                                             "mouseup",
+                                             "1"});
         ASSERT_EQ(drag.nExitCode, 0) << drag.strOutput;
         Settle();
         CRect rcAfter;
@@ -290,14 +319,15 @@ TEST_F(X11Test, AWindowManagerIsAskedToActivateAndToMoveAndItsStatesAreFollowed)
     // A click on the title band asks nothing; a drag past the threshold is the window manager's
     // move from the press; a release that still reaches the window takes the request back.
     const std::string strWindow = std::to_string(nWindow);
-    RunPumping({"xdotool", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "mousemove_relative", "3", "2",
-                "mouseup", "1"});
+    RunPumping({"xdotool", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "mousemove_relative", "3",
+                "2", "mouseup", "1"});
     Settle();
     EXPECT_FALSE(TakeRequest("_NET_WM_MOVERESIZE", nWindow).has_value());
     const POINT ptPress = ScreenPosition(nWindow);
     // Long enough after the click for the next press not to make a double click.
-    const CProgramRun drag = RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown",
-                                         "1", "sleep", "0.1", "mousemove_relative", "20", "0", "sleep", "0.1"});
+    const CProgramRun drag =
+        RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1",
+                    "sleep", "0.1", "mousemove_relative", "20", "0", "sleep", "0.1"});
     ASSERT_EQ(drag.nExitCode, 0) << drag.strOutput;
     Settle();
     const std::optional<std::vector<long>> move = TakeRequest("_NET_WM_MOVERESIZE", nWindow);
@@ -336,17 +366,40 @@ TEST_F(X11Test, UnderOpenboxQuickClicksLeaveTheWindowInPlaceAndADragMovesIt)
     // on with no button down, and the window must not follow it. The pause before each click
     // keeps it from making a double click with the one before.
     for (int i = 0; i < 4; ++i) {
-        RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "mouseup", "1"});
+        RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1",
+                    "mouseup", "1"});
         Settle();
-        RunPumping({"xdotool", "mousemove_relative", "--", "-40", "30", "sleep", "0.05", "mousemove_relative", "--", "-20",
-                    "10"});
+        RunPumping({"xdotool", "mousemove_relative", "--", "-40", "30", "sleep", "0.05", "mousemove_relative", "--",
+                    "-20", "10"});
         Settle();
         EXPECT_EQ(ScreenPosition(nWindow), ptStart) << "after quick click " << i + 1;
     }
-    const CProgramRun drag =
-        RunPumping({"xdotool", "sleep", "0.6", "mousemove", "--window", strWindow, "100", "20", "mousedown", "1", "sleep", "0.1",
-                    "mousemove_relative", "--", "-30", "20", "sleep", "0.1", "mousemove_relative", "--", "-20", "20",
-                    "sleep", "0.1", "mouseup", "1"});
+    const CProgramRun drag = RunPumping({"xdotool",
+                                         "sleep",
+                                         "0.6",
+                                         "mousemove",
+                                         "--window",
+                                         strWindow,
+                                         "100",
+                                         "20",
+                                         "mousedown",
+                                         "1",
+                                         "sleep",
+                                         "0.1",
+                                         "mousemove_relative",
+                                         "--",
+                                         "-30",
+                                         "20",
+                                         "sleep",
+                                         "0.1",
+                                         "mousemove_relative",
+                                         "--",
+                                         "-20",
+                                         "20",
+                                         "sleep",
+                                         "0.1",
+                                         "mouseup",
+                                         "1"});
     ASSERT_EQ(drag.nExitCode, 0) << drag.strOutput;
     Settle();
     EXPECT_EQ(ScreenPosition(nWindow), POINT(CPoint(ptStart.x - 50, ptStart.y + 40)));
@@ -370,7 +423,8 @@ TEST_F(X11Test, AMessageFromAnotherProcessIsServedByTheWaitingLoop)
         nResult = 1124;
         return message == WM_USER + 100;
     };
-    ASSERT_TRUE(window.CreateEx(0, kPlainClass, "VELK WIFI DISK", WS_POPUP | WS_VISIBLE, CRect(10, 10, 110, 110), nullptr, 0));
+    ASSERT_TRUE(
+        window.CreateEx(0, kPlainClass, "VELK WIFI DISK", WS_POPUP | WS_VISIBLE, CRect(10, 10, 110, 110), nullptr, 0));
     Settle();
     const HWND hWnd = window.m_hWnd;
     std::optional<LRESULT> nResult;

@@ -15,13 +15,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const CFakeDevice kDevice{"VK-0001", "192.168.50.21", "velk-<kitchen>&co", "VELK", "WIFI DISK", "1.0.2", "", true, true};
+const CFakeDevice kDevice{"VK-0001", "192.168.50.21", "velk-<kitchen>&co", "VELK", "WIFI DISK", "1.0.2", "", true,
+                          true};
 
 struct AnswerCase {
     const char* szRequest;
     int nStatus;
-    const char* szHolds;    // in the answer
-    const char* szNotHeld;  // not in the answer
+    const char* szHolds; // in the answer
+    const char* szNotHeld; // not in the answer
 };
 
 TEST(FakeDeviceHttpTest, AnswersEachRequestAsTheDeviceWould)
@@ -30,7 +31,8 @@ TEST(FakeDeviceHttpTest, AnswersEachRequestAsTheDeviceWould)
         {"GET / HTTP/1.1\r\nHost: 192.168.50.21\r\n\r\n", 200, "<h1>velk-&lt;kitchen&gt;&amp;co</h1>", "<kitchen>"},
         {"GET /index.html?lang=en HTTP/1.0\r\n\r\n", 200, "WIFI DISK by VELK, firmware 1.0.2", "<kitchen>"},
         {"HEAD / HTTP/1.1\r\n\r\n", 200, "Content-Length: ", "<html>"},
-        {"GET /rootDesc.xml HTTP/1.1\r\n\r\n", 200, "<friendlyName>velk-&lt;kitchen&gt;&amp;co</friendlyName>", "<kitchen>"},
+        {"GET /rootDesc.xml HTTP/1.1\r\n\r\n", 200, "<friendlyName>velk-&lt;kitchen&gt;&amp;co</friendlyName>",
+         "<kitchen>"},
         {"GET /rootDesc.xml HTTP/1.1\r\n\r\n", 200, "<UDN>uuid:VK-0001</UDN>", "\r\n\r\n\r\n"},
         {"GET /admin HTTP/1.1\r\n\r\n", 404, "Connection: close", "<h1>"},
         {"POST / HTTP/1.1\r\n\r\n", 405, "Server: TUKO/1.0.2", "<h1>"},
@@ -74,7 +76,8 @@ protected:
         inet_pton(AF_INET, strAddress.c_str(), &to.sin_addr);
         std::string strAnswer;
         if (connect(nSocket, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-            send(nSocket, strRequest.data(), strRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strRequest.size()) &&
+            send(nSocket, strRequest.data(), strRequest.size(), MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(strRequest.size()) &&
             shutdown(nSocket, SHUT_WR) == 0) {
             char buffer[4096];
             for (ssize_t n; (n = recv(nSocket, buffer, sizeof buffer, 0)) > 0;)
@@ -112,8 +115,8 @@ TEST_F(FakeDeviceHttpLabTest, EachDeviceServesItsPageOnItsOwnAddressAndLogsTheCl
 
 TEST_F(FakeDeviceHttpLabTest, AnAddressThatIsNotTheDevicesOwnIsRefusedWithTheReason)
 {
-    const auto pDevice = lab->Spawn(
-        "disks", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--http", "--ip", "192.168.50.99"}, true);
+    const auto pDevice =
+        lab->Spawn("disks", {std::string(VELK_BIN_DIR) + "/velk-fake-device", "--http", "--ip", "192.168.50.99"}, true);
     const std::string strOutput = pDevice->ReadAll(10s);
     EXPECT_NE(strOutput.find("cannot serve HTTP on 192.168.50.99:80"), std::string::npos) << strOutput;
     EXPECT_EQ(strOutput.find("ready"), std::string::npos) << strOutput;

@@ -94,9 +94,9 @@ protected:
         fs::copy_file(std::string(VELK_BIN_DIR) + "/velk-search", folder / "velk-search-plain");
         if (!CommandWorks({"setcap", "cap_net_bind_service=ep", (folder / "velk-search").string()}))
             GTEST_SKIP() << "setcap cannot grant file capabilities here";
-        ASSERT_TRUE(StartFakeDevice("dev", {
-            "--device", "id=bc-1,ip=" + BROADCAST_ONLY + ",host=bdisk,product=WIFI DISK,via=broadcast",
-            "--device", "id=ss-1,ip=" + SSDP_ONLY + ",host=sdisk,product=NAS,via=ssdp"}));
+        ASSERT_TRUE(StartFakeDevice(
+            "dev", {"--device", "id=bc-1,ip=" + BROADCAST_ONLY + ",host=bdisk,product=WIFI DISK,via=broadcast",
+                    "--device", "id=ss-1,ip=" + SSDP_ONLY + ",host=sdisk,product=NAS,via=ssdp"}));
     }
     void TearDown() override
     {
@@ -207,7 +207,8 @@ TEST_F(VelkSearchPrivilegeTest, WithoutAnIPv4InterfaceItSaysSo)
 {
     // The lab's switch: links up, but no IPv4 address and no route.
     const fs::path errors = folder / "stderr";
-    auto child = lab->SpawnErrorsTo("hub", {(folder / "velk-search").string(), "--json", "--wait", "0.5"}, errors.string());
+    auto child =
+        lab->SpawnErrorsTo("hub", {(folder / "velk-search").string(), "--json", "--wait", "0.5"}, errors.string());
     const std::string strOutput = child->ReadAll();
     child->Wait();
     EXPECT_EQ(nlohmann::json::parse(strOutput, nullptr, false), nlohmann::json::array()) << strOutput;
@@ -222,17 +223,15 @@ TEST_F(VelkSearchPrivilegeTest, DiagnoseShowsInterfacesRoutesSocketsCountsAndCap
     const auto status = child->Wait();
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    for (const char* szLine : {
-             "interface eth0: address 10.213.0.1, broadcast ",
-             "up broadcast running multicast; queries left by it: yes\n",
-             "route of the broadcast query 255.255.255.255:68: leaves from 10.213.0.1 (eth0)\n",
-             "route of the multicast query 239.143.255.250:1900: leaves from 10.213.0.1 (eth0)\n",
-             "port 67 at start-up: bound\n",
-             "socket broadcast port 67: bound; queries sent 1, failed 0; datagrams received 1, accepted 1, refused 0\n",
-             "socket command 10.213.0.1 port 1530: bound; queries sent 1, failed 0; datagrams received 1, accepted 1",
-             "capabilities: effective none, permitted none; the program file grants net_bind_service\n",
-             "firewall: no input firewall seen\n",
-             "devices found: 2\n"})
+    for (const char* szLine :
+         {"interface eth0: address 10.213.0.1, broadcast ", "up broadcast running multicast; queries left by it: yes\n",
+          "route of the broadcast query 255.255.255.255:68: leaves from 10.213.0.1 (eth0)\n",
+          "route of the multicast query 239.143.255.250:1900: leaves from 10.213.0.1 (eth0)\n",
+          "port 67 at start-up: bound\n",
+          "socket broadcast port 67: bound; queries sent 1, failed 0; datagrams received 1, accepted 1, refused 0\n",
+          "socket command 10.213.0.1 port 1530: bound; queries sent 1, failed 0; datagrams received 1, accepted 1",
+          "capabilities: effective none, permitted none; the program file grants net_bind_service\n",
+          "firewall: no input firewall seen\n", "devices found: 2\n"})
         EXPECT_NE(strOutput.find(szLine), std::string::npos) << szLine << " in:\n" << strOutput;
 }
 
@@ -256,7 +255,8 @@ TEST_F(VelkSearchPrivilegeTest, Port67HeldByAnotherProcessIsNamedWithItsHolder)
     std::string strName;
     std::getline(comm, strName);
     EXPECT_NE(run.errorLines[0].find("port 67 in use by " + strName + " (pid " + std::to_string(getpid()) + ")"),
-              std::string::npos) << Errors(run);
+              std::string::npos)
+        << Errors(run);
 }
 
 } // namespace

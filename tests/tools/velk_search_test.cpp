@@ -3,9 +3,9 @@
 #include "lab_fixture.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +39,7 @@ Result Finish(netlab::Child& child)
 TEST(VelkSearchOptionsTest, BadOptionGetsAOneLineUsageAndExitCode2)
 {
     // These runs end at the command line, before any socket exists.
-    const std::vector<std::vector<std::string>> cases = {
-        {"--wait"}, {"--wait", "soon"}, {"--colour"}, {"--log"}};
+    const std::vector<std::vector<std::string>> cases = {{"--wait"}, {"--wait", "soon"}, {"--colour"}, {"--log"}};
     for (auto arguments : cases) {
         arguments.insert(arguments.begin(), VELK_SEARCH);
         const Result result = Finish(*netlab::Spawn(arguments, true));
@@ -79,7 +78,8 @@ class VelkSearchTest : public LabTest {
 protected:
     std::vector<std::string> Attachments() const override
     {
-        return {"search:a:10.213.0.1/16", "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16,10.213.8.8/16"};
+        return {"search:a:10.213.0.1/16",
+                "dev:a:10.213.0.2/16,10.213.1.1/16,10.213.1.2/16,10.213.1.3/16,10.213.8.8/16"};
     }
     Result Search(std::vector<std::string> arguments, const std::string& strEnvironment = {})
     {
@@ -126,7 +126,8 @@ TEST_F(VelkSearchTest, ShortWaitGetsANoteThatDevicesMayAnswerLater)
     ASSERT_EQ(result.nExit, 0);
     EXPECT_NE(result.strOutput.find("velk-search: note: devices may take up to 3 s to answer the SSDP "
                                     "search; a wait of 0.2 s may miss them\n"),
-              std::string::npos) << result.strOutput;
+              std::string::npos)
+        << result.strOutput;
 }
 
 TEST_F(VelkSearchTest, NotifyReachesUsBesideAnotherListenerOnTheSsdpPort)
@@ -139,8 +140,9 @@ TEST_F(VelkSearchTest, NotifyReachesUsBesideAnotherListenerOnTheSsdpPort)
     auto search = lab->Spawn("search", {VELK_SEARCH, "--wait", "2.5", "--json"});
     std::this_thread::sleep_for(1s);
     for (int n = 0; n < 2; ++n) {
-        EXPECT_EQ(RunFakeDevice("dev", {"--notify", "alive", "--via", "ssdp", "--id", "n-1",
-                                        "--ip", "10.213.1.1", "--host", "notifier"}), 0);
+        EXPECT_EQ(RunFakeDevice("dev", {"--notify", "alive", "--via", "ssdp", "--id", "n-1", "--ip", "10.213.1.1",
+                                        "--host", "notifier"}),
+                  0);
         std::this_thread::sleep_for(300ms);
     }
     // Another listener can still start while the search holds the port.
@@ -160,9 +162,8 @@ TEST_F(VelkSearchTest, DeviceThatAnswersAndThenSaysGoodbyeIsNotListed)
 {
     // The device that stays answers first, so each worker's last answer is that of a device
     // that leaves.
-    const std::vector<std::string> leaving = {
-        "--device", "id=bye-bc,ip=10.213.1.2,host=byebc,via=broadcast",
-        "--device", "id=bye-ssdp,ip=10.213.1.3,host=byessdp,via=ssdp"};
+    const std::vector<std::string> leaving = {"--device", "id=bye-bc,ip=10.213.1.2,host=byebc,via=broadcast",
+                                              "--device", "id=bye-ssdp,ip=10.213.1.3,host=byessdp,via=ssdp"};
     std::vector<std::string> all = {"--device", "id=stay,ip=10.213.1.1,host=stay,via=broadcast"};
     all.insert(all.end(), leaving.begin(), leaving.end());
     ASSERT_TRUE(StartFakeDevice("dev", all));
@@ -187,8 +188,8 @@ protected:
 
 TEST_F(VelkSearchAddressTest, AddressAddedDuringTheWaitIsSearched)
 {
-    ASSERT_TRUE(StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast",
-                                         "--device", "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"}));
+    ASSERT_TRUE(StartFakeDevice("devb", {"--device", "id=b-bc,ip=10.214.1.1,host=bbc,via=broadcast", "--device",
+                                         "id=b-ssdp,ip=10.214.1.2,host=bssdp,via=ssdp"}));
     auto search = lab->Spawn("search", {VELK_SEARCH, "--wait", "3", "--json"});
     std::this_thread::sleep_for(1500ms);
     ASSERT_EQ(lab->Run("search", {"ip", "address", "add", "10.214.0.1/16", "dev", "eth1"}), 0);
@@ -204,15 +205,15 @@ protected:
     {
         std::string strAddresses;
         for (int n = 0; n < 300; ++n)
-            strAddresses += (n ? ",10.213." : "10.213.") + std::to_string(n / 200) + "." + std::to_string(n % 200 + 1) + "/16";
+            strAddresses +=
+                (n ? ",10.213." : "10.213.") + std::to_string(n / 200) + "." + std::to_string(n % 200 + 1) + "/16";
         return {"search:a:" + strAddresses, "dev:a:10.213.9.2/16,10.213.9.3/16"};
     }
 };
 
 TEST_F(VelkSearchManyAddressesTest, LimitOfOpenFilesNeverEndsTheSearch)
 {
-    ASSERT_TRUE(StartFakeDevice("dev", {"--id", "m-1", "--ip", "10.213.9.3", "--host", "many",
-                                        "--via", "broadcast"}));
+    ASSERT_TRUE(StartFakeDevice("dev", {"--id", "m-1", "--ip", "10.213.9.3", "--host", "many", "--via", "broadcast"}));
     char szTemplate[] = "/tmp/velk-search-many-XXXXXX";
     ASSERT_NE(mkdtemp(szTemplate), nullptr);
     const struct {
@@ -225,7 +226,7 @@ TEST_F(VelkSearchManyAddressesTest, LimitOfOpenFilesNeverEndsTheSearch)
     for (const auto& test : cases) {
         const std::string strLog = std::string(szTemplate) + "/" + test.szLimit + ".log";
         const Result result = Finish(*lab->Spawn("search", {"prlimit", std::string("--nofile=") + test.szLimit,
-            VELK_SEARCH, "--wait", "1", "--json", "--log", strLog}));
+                                                            VELK_SEARCH, "--wait", "1", "--json", "--log", strLog}));
         ASSERT_EQ(result.nExit, 0) << test.szLimit;
         EXPECT_EQ(Hosts(result), std::set<std::string>{"many"}) << test.szLimit;
         std::ifstream file(strLog, std::ios::binary);
@@ -250,8 +251,8 @@ TEST_F(VelkSearchTest, HelpVersionAndAnUnopenableLogEndBeforeTheSearch)
 
     bWithErrors = true;
     for (const std::string path : {"/nonexistent-folder/search.log", "/proc"}) {
-        for (const auto& result : {Search({"--wait", "0", "--log", path}),
-                                   Search({"--wait", "0"}, "VELK_SEARCH_LOG=" + path)}) {
+        for (const auto& result :
+             {Search({"--wait", "0", "--log", path}), Search({"--wait", "0"}, "VELK_SEARCH_LOG=" + path)}) {
             EXPECT_EQ(result.nExit, 2) << path;
             EXPECT_TRUE(result.strOutput.starts_with("velk-search: cannot open the log file " + path + ": "))
                 << result.strOutput;
@@ -264,12 +265,12 @@ TEST_F(VelkSearchTest, FindsEachDeviceOnceWithTheFieldsOfItsProtocol)
 {
     const std::string long40 = "disk-with-a-host-name-of-forty-character";
     ASSERT_EQ(long40.size(), 40u);
-    ASSERT_TRUE(StartFakeDevice("dev", {
-        "--device", "id=bc-1,ip=10.213.1.1,host=bdisk,product=WIFI DISK,via=broadcast",
-        "--device", "id=12345678-1234-1234-1234-123456789abc,ip=10.213.8.8,host=" + long40 +
-                    ",product=NAS2,version=2.0.1,extra=ex,via=ssdp",
-        "--device", "id=both-1,ip=10.213.1.3,host=bothdisk,vendor=velk,via=both",
-        "--device", "id=acme-1,ip=10.213.1.2,host=acme,vendor=ACME,via=both"}));
+    ASSERT_TRUE(StartFakeDevice("dev", {"--device", "id=bc-1,ip=10.213.1.1,host=bdisk,product=WIFI DISK,via=broadcast",
+                                        "--device",
+                                        "id=12345678-1234-1234-1234-123456789abc,ip=10.213.8.8,host=" + long40 +
+                                            ",product=NAS2,version=2.0.1,extra=ex,via=ssdp",
+                                        "--device", "id=both-1,ip=10.213.1.3,host=bothdisk,vendor=velk,via=both",
+                                        "--device", "id=acme-1,ip=10.213.1.2,host=acme,vendor=ACME,via=both"}));
     const Result result = Search({"--json", "--wait", "1"});
     ASSERT_EQ(result.nExit, 0) << result.strOutput;
     const nlohmann::json devices = nlohmann::json::parse(result.strOutput);
@@ -280,15 +281,23 @@ TEST_F(VelkSearchTest, FindsEachDeviceOnceWithTheFieldsOfItsProtocol)
         EXPECT_TRUE(byAddress.emplace(device.at("ip"), device).second) << "twice: " << device;
     EXPECT_EQ(byAddress.size(), 3u) << result.strOutput;
     // Broadcast: the address is the sender's; no extra and no version.
-    EXPECT_EQ(byAddress["10.213.1.1"],
-              nlohmann::json({{"id", "bc-1"}, {"ip", "10.213.1.1"}, {"host", "bdisk"},
-                              {"product", "WIFI DISK"}, {"extra", ""}, {"os_version", ""},
-                              {"vendor", "VELK"}, {"type", 1}}));
+    EXPECT_EQ(byAddress["10.213.1.1"], nlohmann::json({{"id", "bc-1"},
+                                                       {"ip", "10.213.1.1"},
+                                                       {"host", "bdisk"},
+                                                       {"product", "WIFI DISK"},
+                                                       {"extra", ""},
+                                                       {"os_version", ""},
+                                                       {"vendor", "VELK"},
+                                                       {"type", 1}}));
     // SSDP: the address is the device's own, which its LOCATION names; texts cut to 31.
-    EXPECT_EQ(byAddress["10.213.8.8"],
-              nlohmann::json({{"id", "12345678-1234-1234-1234-1234567"}, {"ip", "10.213.8.8"},
-                              {"host", long40.substr(0, 31)}, {"product", "NAS2"}, {"extra", "ex"},
-                              {"os_version", "2.0.1"}, {"vendor", "VELK"}, {"type", 1}}));
+    EXPECT_EQ(byAddress["10.213.8.8"], nlohmann::json({{"id", "12345678-1234-1234-1234-1234567"},
+                                                       {"ip", "10.213.8.8"},
+                                                       {"host", long40.substr(0, 31)},
+                                                       {"product", "NAS2"},
+                                                       {"extra", "ex"},
+                                                       {"os_version", "2.0.1"},
+                                                       {"vendor", "VELK"},
+                                                       {"type", 1}}));
     // Answering both ways, the device is merged by its address into one entry.
     EXPECT_EQ(byAddress["10.213.1.3"]["id"], "both-1");
     EXPECT_EQ(byAddress["10.213.1.3"]["vendor"], "velk");
@@ -297,13 +306,12 @@ TEST_F(VelkSearchTest, FindsEachDeviceOnceWithTheFieldsOfItsProtocol)
 
 TEST_F(VelkSearchTest, TableListsHostAddressAndType)
 {
-    ASSERT_TRUE(StartFakeDevice("dev", {"--id", "t-1", "--ip", "10.213.1.1", "--host", "tdisk",
-                                        "--product", "WIFI DISK", "--via", "broadcast"}));
+    ASSERT_TRUE(StartFakeDevice("dev", {"--id", "t-1", "--ip", "10.213.1.1", "--host", "tdisk", "--product",
+                                        "WIFI DISK", "--via", "broadcast"}));
     const Result result = Search({"--wait", "0.5"});
     ASSERT_EQ(result.nExit, 0);
-    EXPECT_EQ(result.strOutput,
-              "Host name  IP address  Device type\n"
-              "tdisk      10.213.1.1  WIFI DISK\n");
+    EXPECT_EQ(result.strOutput, "Host name  IP address  Device type\n"
+                                "tdisk      10.213.1.1  WIFI DISK\n");
 }
 
 TEST_F(VelkSearchTest, TheSimulatorRefusesADeviceAddressItsHostDoesNotHave)

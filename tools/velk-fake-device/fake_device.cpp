@@ -19,14 +19,11 @@ std::string ProductToken(const CFakeDevice& device)
 
 std::string Server(const CFakeDevice& device)
 {
-    return "SERVER: Linux/3.4 UPnP/1.0 " + std::string(SSDP_FIRMWARE_VERSION) + device.strVersion +
-           ", UPnP/1.0, " + ProductToken(device) + "\r\n";
+    return "SERVER: Linux/3.4 UPnP/1.0 " + std::string(SSDP_FIRMWARE_VERSION) + device.strVersion + ", UPnP/1.0, " +
+           ProductToken(device) + "\r\n";
 }
 
-std::string Location(const CFakeDevice& device)
-{
-    return "LOCATION: http://" + device.strIP + ":80/rootDesc.xml\r\n";
-}
+std::string Location(const CFakeDevice& device) { return "LOCATION: http://" + device.strIP + ":80/rootDesc.xml\r\n"; }
 
 } // namespace
 
@@ -39,13 +36,20 @@ std::optional<std::string> ApplyDeviceSpec(const std::string& strSpec, CFakeDevi
             return "no '=' in '" + pair + "'";
         const std::string key = pair.substr(0, nEquals);
         const std::string value = pair.substr(nEquals + 1);
-        if (key == "id") device.strID = value;
-        else if (key == "ip") device.strIP = value;
-        else if (key == "host") device.strHost = value;
-        else if (key == "vendor") device.strVendor = value;
-        else if (key == "product") device.strProduct = value;
-        else if (key == "version") device.strVersion = value;
-        else if (key == "extra") device.strExtra = value;
+        if (key == "id")
+            device.strID = value;
+        else if (key == "ip")
+            device.strIP = value;
+        else if (key == "host")
+            device.strHost = value;
+        else if (key == "vendor")
+            device.strVendor = value;
+        else if (key == "product")
+            device.strProduct = value;
+        else if (key == "version")
+            device.strVersion = value;
+        else if (key == "extra")
+            device.strExtra = value;
         else if (key == "via" && (value == "broadcast" || value == "ssdp" || value == "both")) {
             device.bBroadcast = value != "ssdp";
             device.bSsdp = value != "broadcast";
@@ -81,9 +85,9 @@ std::vector<std::uint8_t> BroadcastAnswer(const CFakeDevice& device, std::uint8_
     std::memset(&packet, 0, sizeof packet);
     packet.nOperation = BROADCAST_OP_ANSWER;
     packet.nKind = nKind;
-    const std::string text = std::string(BROADCAST_KEY_ID) + device.strID + "&" + BROADCAST_KEY_HOST +
-                             device.strHost + "&" + BROADCAST_KEY_VENDOR + device.strVendor + "&" +
-                             BROADCAST_KEY_PRODUCT + device.strProduct;
+    const std::string text = std::string(BROADCAST_KEY_ID) + device.strID + "&" + BROADCAST_KEY_HOST + device.strHost +
+                             "&" + BROADCAST_KEY_VENDOR + device.strVendor + "&" + BROADCAST_KEY_PRODUCT +
+                             device.strProduct;
     std::memcpy(packet.szText, text.data(), std::min(text.size(), sizeof packet.szText));
     std::vector<std::uint8_t> bytes(sizeof packet);
     std::memcpy(bytes.data(), &packet, sizeof packet);
@@ -95,14 +99,16 @@ std::string SsdpAnswer(const CFakeDevice& device)
     return "HTTP/1.1 200 OK\r\n"
            "CACHE-CONTROL: max-age=1800\r\n"
            "EXT:\r\n" +
-           Location(device) + Server(device) + "ST: " + SSDP_DEVICE_TYPE + "\r\n" +
-           "USN: uuid:" + device.strID + "::" + SSDP_DEVICE_TYPE + "\r\n\r\n";
+           Location(device) + Server(device) + "ST: " + SSDP_DEVICE_TYPE + "\r\n" + "USN: uuid:" + device.strID +
+           "::" + SSDP_DEVICE_TYPE + "\r\n\r\n";
 }
 
 std::string SsdpNotify(const CFakeDevice& device, const std::string& strNts)
 {
     return "NOTIFY * HTTP/1.1\r\n"
-           "HOST: " + std::string(SSDP_GROUP) + ":" + std::to_string(SSDP_PORT) + "\r\n"
+           "HOST: " +
+           std::string(SSDP_GROUP) + ":" + std::to_string(SSDP_PORT) +
+           "\r\n"
            "CACHE-CONTROL: max-age=1800\r\n" +
            Location(device) + "NT: upnp:rootdevice\r\nNTS: " + strNts + "\r\n" + Server(device) +
            "USN: uuid:" + device.strID + "::upnp:rootdevice\r\n\r\n";

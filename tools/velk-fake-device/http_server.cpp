@@ -47,22 +47,33 @@ std::string Page(const CFakeDevice& device)
     const std::string strHost = Escaped(device.strHost);
     const std::string strProduct = Escaped(device.strProduct);
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + strHost + " - " + strProduct +
-           "</title></head>\n<body>\n<h1>" + strHost + "</h1>\n<p>" + strProduct + " by " +
-           Escaped(device.strVendor) + ", firmware " + Escaped(device.strVersion) + "</p>\n<p>Address " +
-           Escaped(device.strIP) + "; the shared folders are at smb://" + Escaped(device.strIP) +
-           "/</p>\n</body></html>\n";
+           "</title></head>\n<body>\n<h1>" + strHost + "</h1>\n<p>" + strProduct + " by " + Escaped(device.strVendor) +
+           ", firmware " + Escaped(device.strVersion) + "</p>\n<p>Address " + Escaped(device.strIP) +
+           "; the shared folders are at smb://" + Escaped(device.strIP) + "/</p>\n</body></html>\n";
 }
 
 std::string Description(const CFakeDevice& device)
 {
     return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\">\n"
            "<specVersion><major>1</major><minor>0</minor></specVersion>\n<device>\n"
-           "<deviceType>" + std::string(SSDP_DEVICE_TYPE) + "</deviceType>\n"
-           "<friendlyName>" + Escaped(device.strHost) + "</friendlyName>\n"
-           "<manufacturer>" + Escaped(device.strVendor) + "</manufacturer>\n"
-           "<modelName>" + Escaped(device.strProduct) + "</modelName>\n"
-           "<UDN>uuid:" + Escaped(device.strID) + "</UDN>\n"
-           "<presentationURL>http://" + Escaped(device.strIP) + "/</presentationURL>\n"
+           "<deviceType>" +
+           std::string(SSDP_DEVICE_TYPE) +
+           "</deviceType>\n"
+           "<friendlyName>" +
+           Escaped(device.strHost) +
+           "</friendlyName>\n"
+           "<manufacturer>" +
+           Escaped(device.strVendor) +
+           "</manufacturer>\n"
+           "<modelName>" +
+           Escaped(device.strProduct) +
+           "</modelName>\n"
+           "<UDN>uuid:" +
+           Escaped(device.strID) +
+           "</UDN>\n"
+           "<presentationURL>http://" +
+           Escaped(device.strIP) +
+           "/</presentationURL>\n"
            "</device>\n</root>\n";
 }
 
@@ -90,11 +101,13 @@ std::string HeaderValue(const std::string& strHead, std::string_view strName)
     std::istringstream lines(strHead);
     for (std::string strLine; std::getline(lines, strLine);) {
         if (strLine.size() > strName.size() && strLine[strName.size()] == ':' &&
-            std::equal(strName.begin(), strName.end(), strLine.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); })) {
+            std::equal(strName.begin(), strName.end(), strLine.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
             const std::size_t nStart = strLine.find_first_not_of(' ', strName.size() + 1);
             const std::size_t nEnd = strLine.find_last_not_of("\r ");
-            return nStart == std::string::npos || nEnd < nStart ? std::string() : strLine.substr(nStart, nEnd - nStart + 1);
+            return nStart == std::string::npos || nEnd < nStart ? std::string()
+                                                                : strLine.substr(nStart, nEnd - nStart + 1);
         }
     }
     return {};
@@ -123,8 +136,8 @@ std::string HttpAnswer(const std::string& strRequestHead, const CFakeDevice& dev
 {
     std::istringstream line(FirstLine(strRequestHead));
     std::string method, target, version, rest;
-    if (!(line >> method >> target >> version) || (line >> rest) || !version.starts_with("HTTP/1.") ||
-        target.empty() || target.front() != '/')
+    if (!(line >> method >> target >> version) || (line >> rest) || !version.starts_with("HTTP/1.") || target.empty() ||
+        target.front() != '/')
         return Answer(400, "Bad Request", "text/plain", "bad request\n", false, device.strVersion);
     if (method != "GET" && method != "HEAD")
         return Answer(405, "Method Not Allowed", "text/plain", "only GET and HEAD\n", false, device.strVersion);
@@ -143,7 +156,7 @@ int HttpStatusOf(const std::string& strAnswer)
 }
 
 struct CHttpServer::CSite {
-    CSite(boost::asio::io_context& io, const CFakeDevice& newDevice) : device(newDevice), acceptor(io) {}
+    CSite(boost::asio::io_context& io, const CFakeDevice& newDevice) : device(newDevice), acceptor(io) { }
     CFakeDevice device;
     tcp::acceptor acceptor;
 };
@@ -153,8 +166,7 @@ class CHttpServer::CSession : public std::enable_shared_from_this<CSession> {
 public:
     CSession(tcp::socket newSocket, const CSite& site, std::ostream& log)
         : sock(std::move(newSocket)), site(site), log(log), input(kMaxRequestHead), timer(sock.get_executor())
-    {
-    }
+    { }
 
     void Start()
     {
@@ -164,10 +176,9 @@ public:
             if (!ec)
                 self->sock.close();
         });
-        boost::asio::async_read_until(sock, input, "\r\n\r\n",
-                                      [self](const boost::system::error_code& ec, std::size_t nHead) {
-                                          self->OnHead(ec, nHead);
-                                      });
+        boost::asio::async_read_until(
+            sock, input, "\r\n\r\n",
+            [self](const boost::system::error_code& ec, std::size_t nHead) { self->OnHead(ec, nHead); });
     }
 
 private:
@@ -178,18 +189,21 @@ private:
             timer.cancel();
             return;
         }
-        const std::string strHead = ec ? std::string("oversized") : std::string(
-            boost::asio::buffers_begin(input.data()), boost::asio::buffers_begin(input.data()) + static_cast<std::ptrdiff_t>(nHead));
+        const std::string strHead =
+            ec ? std::string("oversized")
+               : std::string(boost::asio::buffers_begin(input.data()),
+                             boost::asio::buffers_begin(input.data()) + static_cast<std::ptrdiff_t>(nHead));
         answer = HttpAnswer(strHead, site.device);
         log << "http " << PeerText(sock) << " -> " << site.device.strIP << " \"" << Printable(FirstLine(strHead))
             << "\" " << HttpStatusOf(answer) << " \"" << Printable(HeaderValue(strHead, "User-Agent")) << "\""
             << std::endl;
         auto self = shared_from_this();
-        boost::asio::async_write(sock, boost::asio::buffer(answer), [self](const boost::system::error_code&, std::size_t) {
-            boost::system::error_code ignored;
-            self->sock.shutdown(tcp::socket::shutdown_both, ignored);
-            self->timer.cancel();
-        });
+        boost::asio::async_write(sock, boost::asio::buffer(answer),
+                                 [self](const boost::system::error_code&, std::size_t) {
+                                     boost::system::error_code ignored;
+                                     self->sock.shutdown(tcp::socket::shutdown_both, ignored);
+                                     self->timer.cancel();
+                                 });
     }
 
     tcp::socket sock;
@@ -220,7 +234,8 @@ CHttpServer::CHttpServer(boost::asio::io_context& ioContext, const std::vector<C
             site->acceptor.listen(tcp::socket::max_listen_connections, ec);
         if (ec)
             throw std::runtime_error("cannot serve HTTP on " + device.strIP + ":" + std::to_string(nPort) + ": " +
-                                     ec.message() + " (is the address on a local interface? port 80 needs root "
+                                     ec.message() +
+                                     " (is the address on a local interface? port 80 needs root "
                                      "or CAP_NET_BIND_SERVICE)");
         sites.push_back(std::move(site));
     }

@@ -26,8 +26,8 @@ class CHttpServer {
 public:
     // Listens on port nPort of each device's address (a second device on an address already
     // served is left to the first); throws, naming the address, when a listener cannot bind.
-    CHttpServer(boost::asio::io_context& io, const std::vector<CFakeDevice>& devices,
-                unsigned short nPort, std::ostream& log);
+    CHttpServer(boost::asio::io_context& io, const std::vector<CFakeDevice>& devices, unsigned short nPort,
+                std::ostream& log);
     ~CHttpServer();
     CHttpServer(const CHttpServer&) = delete;
     CHttpServer& operator=(const CHttpServer&) = delete;

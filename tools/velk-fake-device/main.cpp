@@ -16,11 +16,10 @@
 
 namespace {
 
-constexpr char USAGE[] =
-    "usage: velk-fake-device [--device KEY=VALUE,...]... [--id ID] [--ip IPV4] [--host HOST]"
-    " [--vendor VENDOR] [--product PRODUCT] [--version VERSION] [--extra EXTRA]"
-    " [--via broadcast|ssdp|both] [--count N] [--spread MS] [--rate N] [--any-sender]"
-    " [--notify alive|byebye|NTS] [--print-queries] [--http] [--help]";
+constexpr char USAGE[] = "usage: velk-fake-device [--device KEY=VALUE,...]... [--id ID] [--ip IPV4] [--host HOST]"
+                         " [--vendor VENDOR] [--product PRODUCT] [--version VERSION] [--extra EXTRA]"
+                         " [--via broadcast|ssdp|both] [--count N] [--spread MS] [--rate N] [--any-sender]"
+                         " [--notify alive|byebye|NTS] [--print-queries] [--http] [--help]";
 
 constexpr char HELP[] =
     "Simulated devices: answers the broadcast query and the SSDP M-SEARCH for each device, every\n"
@@ -52,8 +51,7 @@ struct CCommandLine {
 bool ParseCount(const std::string& text, int nMax, int& nValue)
 {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), nValue);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && nValue >= 0 &&
-           nValue <= nMax;
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && nValue >= 0 && nValue <= nMax;
 }
 
 // The command line, or the reason it is wrong.
@@ -73,14 +71,22 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
             return "missing value after " + option;
         const std::string value = argv[++n];
         CFakeDevice& device = line.templateDevice;
-        if (option == "--device") line.specs.push_back(value);
-        else if (option == "--id") device.strID = value;
-        else if (option == "--ip") device.strIP = value;
-        else if (option == "--host") device.strHost = value;
-        else if (option == "--vendor") device.strVendor = value;
-        else if (option == "--product") device.strProduct = value;
-        else if (option == "--version") device.strVersion = value;
-        else if (option == "--extra") device.strExtra = value;
+        if (option == "--device")
+            line.specs.push_back(value);
+        else if (option == "--id")
+            device.strID = value;
+        else if (option == "--ip")
+            device.strIP = value;
+        else if (option == "--host")
+            device.strHost = value;
+        else if (option == "--vendor")
+            device.strVendor = value;
+        else if (option == "--product")
+            device.strProduct = value;
+        else if (option == "--version")
+            device.strVersion = value;
+        else if (option == "--extra")
+            device.strExtra = value;
         else if (option == "--via") {
             if (const auto error = ApplyDeviceSpec("via=" + value, device))
                 return *error;
@@ -93,8 +99,10 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
         } else if (option == "--rate") {
             if (!ParseCount(value, 10000000, line.nRate))
                 return "bad rate " + value;
-        } else if (option == "--notify") line.strNotify = value;
-        else return "unknown option " + option;
+        } else if (option == "--notify")
+            line.strNotify = value;
+        else
+            return "unknown option " + option;
     }
     return {};
 }

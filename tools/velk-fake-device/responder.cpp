@@ -20,7 +20,7 @@ using boost::asio::ip::address_v4;
 using boost::asio::ip::udp;
 
 struct CResponder::CBatch {
-    explicit CBatch(boost::asio::io_context& io) : timer(io) {}
+    explicit CBatch(boost::asio::io_context& io) : timer(io) { }
     std::vector<COutgoing> items;
     std::size_t nNext = 0;
     std::chrono::steady_clock::time_point start;
@@ -57,10 +57,7 @@ std::string Hex(const std::vector<char>& data)
     return text;
 }
 
-std::vector<char> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
+std::vector<char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> HostSubnets()
 {
@@ -84,11 +81,11 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> HostSubnets()
 } // namespace
 
 CResponder::CResponder(boost::asio::io_context& ioContext, CResponderOptions newOptions)
-    : io(ioContext), options(std::move(newOptions)),
-      broadcastSocket(OpenShared(io, BROADCAST_DEVICE_PORT)), ssdpSocket(OpenShared(io, SSDP_PORT))
+    : io(ioContext), options(std::move(newOptions)), broadcastSocket(OpenShared(io, BROADCAST_DEVICE_PORT)),
+      ssdpSocket(OpenShared(io, SSDP_PORT))
 {
-    ssdpSocket.set_option(boost::asio::ip::multicast::join_group(
-        boost::asio::ip::make_address_v4(SSDP_GROUP), address_v4::any()));
+    ssdpSocket.set_option(
+        boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(SSDP_GROUP), address_v4::any()));
     ssdpSocket.set_option(boost::asio::ip::multicast::enable_loopback(false));
     subnets = HostSubnets();
     CheckDeviceAddresses();
@@ -149,9 +146,9 @@ void CResponder::OnQuery(bool bBroadcast, const std::vector<char>& data, const u
                          const address_v4& to)
 {
     const std::string_view text(data.data(), data.size());
-    const bool bQuery = bBroadcast
-        ? data.size() == BROADCAST_PACKET_SIZE && static_cast<std::uint8_t>(data[0]) == BROADCAST_OP_QUERY
-        : text.starts_with("M-SEARCH") && text.find(SSDP_DEVICE_TYPE) != std::string_view::npos;
+    const bool bQuery =
+        bBroadcast ? data.size() == BROADCAST_PACKET_SIZE && static_cast<std::uint8_t>(data[0]) == BROADCAST_OP_QUERY
+                   : text.starts_with("M-SEARCH") && text.find(SSDP_DEVICE_TYPE) != std::string_view::npos;
     if (!bQuery)
         return;
     if (!options.bAnySender && !IsOwnSubnet(from.address().to_v4())) {
@@ -160,9 +157,8 @@ void CResponder::OnQuery(bool bBroadcast, const std::vector<char>& data, const u
     }
     if (options.bPrintQueries) {
         const int nToPort = bBroadcast ? BROADCAST_DEVICE_PORT : SSDP_PORT;
-        std::cout << "query " << (bBroadcast ? "broadcast " : "ssdp ") << from << " -> "
-                  << to.to_string() << ":" << nToPort << " " << data.size() << " " << Hex(data)
-                  << std::endl;
+        std::cout << "query " << (bBroadcast ? "broadcast " : "ssdp ") << from << " -> " << to.to_string() << ":"
+                  << nToPort << " " << data.size() << " " << Hex(data) << std::endl;
     }
     auto batch = std::make_shared<CBatch>(io);
     for (std::size_t n = 0; n < options.devices.size(); ++n) {
@@ -210,7 +206,8 @@ void CResponder::CheckDeviceAddresses() const
         if (!own.contains(boost::asio::ip::make_address_v4(device.strIP).to_uint()))
             throw std::runtime_error("device " + device.strID + ": " + device.strIP +
                                      " is not an address of this host; a device answers from its own "
-                                     "address, so add it first (ip address add " + device.strIP + "/... dev ...)");
+                                     "address, so add it first (ip address add " +
+                                     device.strIP + "/... dev ...)");
     }
 }
 

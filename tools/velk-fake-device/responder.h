@@ -53,8 +53,8 @@ private:
 
     void WaitForQuery(boost::asio::ip::udp::socket& sock);
     void OnReadable(boost::asio::ip::udp::socket& sock);
-    void OnQuery(bool bBroadcast, const std::vector<char>& data,
-                 const boost::asio::ip::udp::endpoint& from, const boost::asio::ip::address_v4& to);
+    void OnQuery(bool bBroadcast, const std::vector<char>& data, const boost::asio::ip::udp::endpoint& from,
+                 const boost::asio::ip::address_v4& to);
     void RunBatch(const std::shared_ptr<CBatch>& batch);
     void Send(const COutgoing& outgoing);
     void CheckDeviceAddresses() const;

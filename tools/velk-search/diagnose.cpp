@@ -70,9 +70,8 @@ int RunDiagnosis(double dWaitSeconds)
 
     for (const CInterfaceFacts& entry : interfaces) {
         std::cout << "interface " << entry.strName << ": address " << entry.strAddress << ", broadcast "
-                  << (entry.strBroadcast.empty() ? "none" : entry.strBroadcast) << ", "
-                  << DescribeFlags(entry.nFlags) << "; queries left by it: "
-                  << (QueriesLeftBy(entry.strAddress, report) ? "yes" : "no") << "\n";
+                  << (entry.strBroadcast.empty() ? "none" : entry.strBroadcast) << ", " << DescribeFlags(entry.nFlags)
+                  << "; queries left by it: " << (QueriesLeftBy(entry.strAddress, report) ? "yes" : "no") << "\n";
     }
     if (interfaces.empty())
         std::cout << "interface: none with an IPv4 address\n";
@@ -85,7 +84,8 @@ int RunDiagnosis(double dWaitSeconds)
     for (const CWorkerReport& worker : report) {
         std::cout << "socket " << worker.strKind << (worker.strAddress.empty() ? "" : " " + worker.strAddress)
                   << " port " << worker.nPort << ": "
-                  << (worker.bHasSocket ? std::string("bound") : BindText(worker.nBindError == 0 ? EBADF : worker.nBindError))
+                  << (worker.bHasSocket ? std::string("bound")
+                                        : BindText(worker.nBindError == 0 ? EBADF : worker.nBindError))
                   << "; queries sent " << worker.counts.nSent << ", failed " << worker.counts.nSendFailed
                   << "; datagrams received " << worker.counts.nReceived << ", accepted " << worker.counts.nAccepted
                   << ", refused " << worker.counts.nReceived - worker.counts.nAccepted << "\n";

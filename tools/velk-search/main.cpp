@@ -18,8 +18,8 @@
 int main(int argc, char** argv)
 {
     std::string strError;
-    const auto command = ParseSearchCommand(std::vector<std::string>(argv + 1, argv + argc),
-                                            std::getenv("VELK_SEARCH_LOG"), &strError);
+    const auto command =
+        ParseSearchCommand(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VELK_SEARCH_LOG"), &strError);
     if (!command) {
         std::cerr << "velk-search: " << strError << "; " << UsageLine(SEARCH_PROGRAM) << std::endl;
         return 2;
@@ -44,8 +44,8 @@ int main(int argc, char** argv)
     }
     if (command->dWaitSeconds < SSDP_MSEARCH_MX_SECONDS) {
         std::cerr << "velk-search: note: devices may take up to " << SSDP_MSEARCH_MX_SECONDS
-                  << " s to answer the SSDP search; a wait of " << command->dWaitSeconds
-                  << " s may miss them" << std::endl;
+                  << " s to answer the SSDP search; a wait of " << command->dWaitSeconds << " s may miss them"
+                  << std::endl;
     }
     CSearchSettings settings;
     settings.strLogPath = command->strLogPath;

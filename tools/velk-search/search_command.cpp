@@ -27,8 +27,8 @@ bool ParseSeconds(const std::string& text, double& dSeconds)
 // Code points, for column widths.
 std::size_t DisplayLength(const std::string& text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // JSON output stays the device's texts, but a character that would act on a terminal is written
@@ -160,6 +160,5 @@ std::string RenderJson(const std::vector<SearchDeviceInfo>& devices)
                         {"vendor", std::string(DeviceText(device.szVendor))},
                         {"type", device.nType}});
     }
-    return EscapeHiddenCharacters(
-               list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) + "\n";
+    return EscapeHiddenCharacters(list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) + "\n";
 }
