@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/window/input_flags.h"
+
 namespace {
 
 UINT VirtualKey(KeySym keysym)
@@ -75,10 +77,7 @@ std::string Utf8FromLatin1(const char* pText, int nLength)
     return strText;
 }
 
-WPARAM Modifiers(unsigned int nState)
-{
-    return ((nState & ShiftMask) ? MK_SHIFT : 0) | ((nState & ControlMask) ? MK_CONTROL : 0);
-}
+WPARAM Modifiers(unsigned int nState) { return ModifierFlags(nState & ShiftMask, nState & ControlMask); }
 
 HostMouseButton ButtonOf(unsigned int nButton)
 {
@@ -87,16 +86,6 @@ HostMouseButton ButtonOf(unsigned int nButton)
     case Button2: return HostMouseButton::Middle;
     case Button3: return HostMouseButton::Right;
     default: return HostMouseButton::None;
-    }
-}
-
-WPARAM ButtonFlag(HostMouseButton button)
-{
-    switch (button) {
-    case HostMouseButton::Left: return MK_LBUTTON;
-    case HostMouseButton::Right: return MK_RBUTTON;
-    case HostMouseButton::Middle: return MK_MBUTTON;
-    default: return 0;
     }
 }
 

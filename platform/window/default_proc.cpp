@@ -18,6 +18,20 @@ int FrameWidth(const CWindowRecord* pRecord)
     return (pRecord->dwStyle & WS_BORDER) ? 1 : 0;
 }
 
+LRESULT CalcClientSize(const CWindowRecord* pRecord, NCCALCSIZE_PARAMS* pParams)
+{
+    const int nWidth = FrameWidth(pRecord);
+    static_cast<CRect*>(&pParams->rgrc[0])->DeflateRect(nWidth, nWidth);
+    return 0;
+}
+
+// Focus marks show in a top-level window once the keyboard was used in it.
+LRESULT UiState(const CWindowSystem& system, const CWindowRecord* pRecord)
+{
+    const CWindowRecord* pTop = system.TopLevelOf(const_cast<CWindowRecord*>(pRecord));
+    return pTop && pTop->bFocusCues ? 0 : UISF_HIDEFOCUS;
+}
+
 void PaintFrame(HWND hWnd, const CWindowRecord* pRecord)
 {
     const int nWidth = FrameWidth(pRecord);
@@ -77,6 +91,46 @@ LRESULT SetIcon(CWindowSystem& system, CWindowRecord* pRecord, WPARAM wParam, HI
     return reinterpret_cast<LRESULT>(hOld);
 }
 
+LRESULT EraseBackground(const CWindowRecord* pRecord, CDC* pDC)
+{
+    if (!pRecord->hbrBackground || !pDC)
+        return 0;
+    CRect rc(0, 0, pRecord->rcClient.Width(), pRecord->rcClient.Height());
+    pDC->FillRect(&rc, pRecord->hbrBackground);
+    return 1;
+}
+
+LRESULT SetText(CWindowSystem& system, CWindowRecord* pRecord, const char* pszText)
+{
+    pRecord->strText = pszText ? pszText : "";
+    if (!pRecord->IsChild() && system.Host())
+        system.Host()->SetNativeTitle(pRecord->hWnd, pRecord->strText);
+    system.PublishTitle(pRecord);
+    return TRUE;
+}
+
+LRESULT GetText(const CWindowRecord* pRecord, WPARAM nSize, char* pBuffer)
+{
+    if (nSize == 0 || !pBuffer)
+        return 0;
+    const std::size_t nCopied = std::min<std::size_t>(pRecord->strText.size(), nSize - 1);
+    std::memcpy(pBuffer, pRecord->strText.data(), nCopied);
+    pBuffer[nCopied] = '\0';
+    return static_cast<LRESULT>(nCopied);
+}
+
+// The colours of a control's text and background: content (edits, lists) on the window colour,
+// the rest on the button face.
+LRESULT CtlColor(UINT message, CDC* pDC)
+{
+    const bool bContent = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    if (pDC) {
+        pDC->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+        pDC->SetBkColor(GetSysColor(bContent ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(bContent ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
 } // namespace
 
 LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -87,46 +141,19 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_NCCREATE: return TRUE;
-    case WM_QUERYUISTATE: {
-        const CWindowRecord* pTop = CWindowSystem::Get().TopLevelOf(const_cast<CWindowRecord*>(pRecord));
-        return pTop && pTop->bFocusCues ? 0 : UISF_HIDEFOCUS;
-    }
-    case WM_NCCALCSIZE: {
-        auto* pParams = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
-        const int nWidth = FrameWidth(pRecord);
-        static_cast<CRect*>(&pParams->rgrc[0])->DeflateRect(nWidth, nWidth);
-        return 0;
-    }
+    case WM_QUERYUISTATE: return UiState(system, pRecord);
+    case WM_NCCALCSIZE: return CalcClientSize(pRecord, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
     case WM_NCPAINT: PaintFrame(hWnd, pRecord); return 0;
     case WM_NCHITTEST: return HitTest(system, pRecord, lParam);
-    case WM_ERASEBKGND: {
-        if (!pRecord->hbrBackground || !wParam)
-            return 0;
-        CRect rc(0, 0, pRecord->rcClient.Width(), pRecord->rcClient.Height());
-        reinterpret_cast<CDC*>(wParam)->FillRect(&rc, pRecord->hbrBackground);
-        return 1;
-    }
+    case WM_ERASEBKGND: return EraseBackground(pRecord, reinterpret_cast<CDC*>(wParam));
     case WM_PAINT: {
         PAINTSTRUCT ps;
         system.BeginPaint(hWnd, ps);
         system.EndPaint(hWnd, ps);
         return 0;
     }
-    case WM_SETTEXT: {
-        pRecord->strText = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        if (!pRecord->IsChild() && system.Host())
-            system.Host()->SetNativeTitle(hWnd, pRecord->strText);
-        system.PublishTitle(pRecord);
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        if (wParam == 0 || !lParam)
-            return 0;
-        const std::size_t nCopied = std::min<std::size_t>(pRecord->strText.size(), wParam - 1);
-        std::memcpy(reinterpret_cast<char*>(lParam), pRecord->strText.data(), nCopied);
-        reinterpret_cast<char*>(lParam)[nCopied] = '\0';
-        return static_cast<LRESULT>(nCopied);
-    }
+    case WM_SETTEXT: return SetText(system, pRecord, reinterpret_cast<const char*>(lParam));
+    case WM_GETTEXT: return GetText(pRecord, wParam, reinterpret_cast<char*>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(pRecord->strText.size());
     case WM_SETICON: return SetIcon(system, pRecord, wParam, reinterpret_cast<HICON>(lParam));
     case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? pRecord->hIconBig : pRecord->hIconSmall);
@@ -138,15 +165,6 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         // A wheel turn nobody wants goes up to the parent.
         return pRecord->IsChild() ? system.Send(pRecord->hParent, message, wParam, lParam) : 0;
-    default:
-        if (IsCtlColorMessage(message)) {
-            const bool bContent = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-            if (wParam) {
-                reinterpret_cast<CDC*>(wParam)->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-                reinterpret_cast<CDC*>(wParam)->SetBkColor(GetSysColor(bContent ? COLOR_WINDOW : COLOR_BTNFACE));
-            }
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(bContent ? COLOR_WINDOW : COLOR_BTNFACE));
-        }
-        return 0;
+    default: return IsCtlColorMessage(message) ? CtlColor(message, reinterpret_cast<CDC*>(wParam)) : 0;
     }
 }

@@ -1,9 +1,12 @@
 // Titled top-level windows in the window directory: published under their titles so that another
 // process finds them (CRemoteWindow), and the messages it sends served on the GUI thread from the
 // host's loop.
-#include "platform/window/window_system.h"
+#include "platform/window/title_publisher.h"
 
 #include "platform/system/runtime_folder.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window_system.h"
+#include "platform/window/window_table.h"
 
 namespace velk::platform {
 
@@ -17,23 +20,25 @@ CWindowDirectory::WindowKey KeyOf(HWND hWnd) { return reinterpret_cast<CWindowDi
 
 } // namespace
 
-bool CWindowSystem::StartPublishing(const std::string& strFolder)
+CTitlePublisher::CTitlePublisher(CWindowTable& table, CMessageQueue& queue) : m_table(table), m_queue(queue) { }
+
+bool CTitlePublisher::StartPublishing(const std::string& strFolder)
 {
     const std::string strWhere = strFolder.empty() ? GetRuntimeFolder() : strFolder;
     if (strWhere.empty())
         return false;
     m_pDirectory = std::make_unique<CWindowDirectory>(strWhere);
-    for (HWND hTop : m_topLevels)
-        if (CWindowRecord* pTop = Find(hTop))
+    for (HWND hTop : m_table.TopLevels())
+        if (CWindowRecord* pTop = m_table.Find(hTop))
             PublishTitle(pTop);
-    if (m_pHost)
-        m_pHost->Wake();
+    if (m_queue.Host())
+        m_queue.Host()->Wake();
     return true;
 }
 
-void CWindowSystem::StopPublishing() { m_pDirectory.reset(); }
+void CTitlePublisher::StopPublishing() { m_pDirectory.reset(); }
 
-void CWindowSystem::PublishTitle(CWindowRecord* pRecord)
+void CTitlePublisher::PublishTitle(CWindowRecord* pRecord)
 {
     if (!m_pDirectory || pRecord->IsChild())
         return;
@@ -44,35 +49,39 @@ void CWindowSystem::PublishTitle(CWindowRecord* pRecord)
         m_pDirectory->Publish(KeyOf(pRecord->hWnd), pRecord->strText);
 }
 
-void CWindowSystem::WithdrawTitle(HWND hWnd)
+void CTitlePublisher::WithdrawTitle(HWND hWnd)
 {
     if (m_pDirectory)
         m_pDirectory->Withdraw(KeyOf(hWnd));
 }
 
-std::vector<int> CWindowSystem::PollDescriptors() const
+std::vector<int> CTitlePublisher::PollDescriptors() const
 {
     return m_pDirectory ? m_pDirectory->GetPollDescriptors() : std::vector<int>{};
 }
 
-void CWindowSystem::ServeDescriptor(int nFd)
+void CTitlePublisher::ServeDescriptor(int nFd)
 {
     if (!m_pDirectory)
         return;
     m_pDirectory->Dispatch(nFd, [this](CWindowDirectory::WindowKey nKey, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-        const HWND hWnd = reinterpret_cast<HWND>(nKey);
-        CWindowRecord* pRecord = Find(hWnd);
-        // Floating popups (tooltips) take pointers in their private messages too.
-        if (!pRecord || pRecord->IsChild() || (pRecord->nClassStyle & CS_DROPSHADOW) || !IsRemoteMessage(nMsg))
-            return LRESULT{0};
-        if (!m_pHost)
-            return Send(hWnd, nMsg, wParam, lParam);
-        m_pHost->OfferActivation(hWnd, m_pDirectory->ActivationToken(), true);
-        const LRESULT nResult = Send(hWnd, nMsg, wParam, lParam);
-        if (m_pHost)
-            m_pHost->OfferActivation(hWnd, {}, false);
-        return nResult;
+        return ServeRemote(reinterpret_cast<HWND>(nKey), nMsg, wParam, lParam);
     });
+}
+
+LRESULT CTitlePublisher::ServeRemote(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    CWindowRecord* pRecord = m_table.Find(hWnd);
+    // Floating popups (tooltips) take pointers in their private messages too.
+    if (!pRecord || pRecord->IsChild() || (pRecord->nClassStyle & CS_DROPSHADOW) || !IsRemoteMessage(nMsg))
+        return LRESULT{0};
+    if (!m_queue.Host())
+        return m_table.Send(hWnd, nMsg, wParam, lParam);
+    m_queue.Host()->OfferActivation(hWnd, m_pDirectory->ActivationToken(), true);
+    const LRESULT nResult = m_table.Send(hWnd, nMsg, wParam, lParam);
+    if (m_queue.Host())
+        m_queue.Host()->OfferActivation(hWnd, {}, false);
+    return nResult;
 }
 
 } // namespace velk::platform
