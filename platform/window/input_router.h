@@ -29,8 +29,6 @@ struct CRawInput {
 class CInputRouter {
 public:
     CInputRouter(CWindowTable& table, CMessageQueue& queue, CPainter& painter);
-    CInputRouter(const CInputRouter&) = delete;
-    CInputRouter& operator=(const CInputRouter&) = delete;
 
     void QueueInput(const CRawInput& input);
     // The next message made from queued input (and the WM_CHAR of keys typed).

@@ -33,8 +33,6 @@ struct CQueuedMessage {
 class CMessageQueue {
 public:
     CMessageQueue(CWindowTable& table, CInputRouter& input, CPainter& painter);
-    CMessageQueue(const CMessageQueue&) = delete;
-    CMessageQueue& operator=(const CMessageQueue&) = delete;
 
     void SetHost(IWindowHost* pHost);
     IWindowHost* Host() const { return m_pHost; }

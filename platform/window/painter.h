@@ -21,8 +21,6 @@ class CMessageQueue;
 class CPainter {
 public:
     CPainter(CWindowTable& table, CMessageQueue& queue);
-    CPainter(const CPainter&) = delete;
-    CPainter& operator=(const CPainter&) = delete;
 
     // Damage.
     void InvalidateClient(CWindowRecord* pRecord, const CRegion* pArea, bool bErase);

@@ -19,8 +19,6 @@ class CMessageQueue;
 class CTitlePublisher {
 public:
     CTitlePublisher(CWindowTable& table, CMessageQueue& queue);
-    CTitlePublisher(const CTitlePublisher&) = delete;
-    CTitlePublisher& operator=(const CTitlePublisher&) = delete;
 
     bool StartPublishing(const std::string& strFolder);
     void StopPublishing();

@@ -21,6 +21,8 @@ class CWindowSystem final : public CWindowTable,
                             public CTitlePublisher {
 public:
     static CWindowSystem& Get();
+    CWindowSystem(const CWindowSystem&) = delete;
+    CWindowSystem& operator=(const CWindowSystem&) = delete;
 
     // One host at a time; detaching destroys every window and forgets all that was queued.
     void AttachHost(IWindowHost* pHost);

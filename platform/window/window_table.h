@@ -70,8 +70,6 @@ struct CWindowRecord {
 class CWindowTable {
 public:
     CWindowTable(CMessageQueue& queue, CInputRouter& input, CPainter& painter, CTitlePublisher& publisher);
-    CWindowTable(const CWindowTable&) = delete;
-    CWindowTable& operator=(const CWindowTable&) = delete;
 
     // Records and the tree (window_table.cpp).
     CWindowRecord* Find(HWND hWnd) const;
