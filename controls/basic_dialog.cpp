@@ -138,6 +138,14 @@ LRESULT CBasicDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+LRESULT CBasicDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_extension)
+        if (const std::optional<LRESULT> nAnswer = m_extension(message, wParam, lParam))
+            return *nAnswer;
+    return CDialog::DefWindowProc(message, wParam, lParam);
+}
+
 void CBasicDialog::OnPaint()
 {
     PaintBuffered(this, [this](CDC* pDC) { DrawBackground(pDC); });

@@ -3,7 +3,10 @@
 // of its template as the description says. GUI thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "layout/layout_frame.h"
 #include "layout/property_frame.h"
@@ -34,10 +37,18 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Answers messages that none of the dialog's classes handles, before the window class's
+    // procedure sees them; nothing leaves the message to that procedure. It cannot change how the
+    // dialog answers the messages it handles. An empty one removes it.
+    using MessageExtension = std::function<std::optional<LRESULT>(UINT message, WPARAM wParam, LPARAM lParam)>;
+    void SetMessageExtension(MessageExtension extension) { m_extension = std::move(extension); }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     void OnPaint();
     LRESULT OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The brush answered for the dialog's own background; one per dialog.
     CBrush m_brushBackground;
+    MessageExtension m_extension;
 };
