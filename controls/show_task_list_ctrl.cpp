@@ -219,7 +219,9 @@ LRESULT CShowTaskListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_MOUSEWHEEL: OnWheel(static_cast<short>(HIWORD(wParam))); return 0;
     case WM_VSCROLL:
-    case WM_HSCROLL: OnScroll(message == WM_HSCROLL, LOWORD(wParam)); return 0;
+    case WM_HSCROLL:
+        OnScroll(message == WM_HSCROLL ? ScrollAxis::Horizontal : ScrollAxis::Vertical, LOWORD(wParam));
+        return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_SETFOCUS: {
         const LRESULT nResult = CBasicDrawListCtrl::WindowProc(message, wParam, lParam);
