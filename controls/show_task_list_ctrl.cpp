@@ -77,22 +77,14 @@ void CShowTaskListCtrl::SetProgressImages(const std::string& strTrackPath, const
 void CShowTaskListCtrl::PreSubclassWindow()
 {
     CBasicDrawListCtrl::PreSubclassWindow();
-    TakeOverHeader();
+    TakeOverHeader(m_header);
 }
 
 void CShowTaskListCtrl::OnCreate()
 {
-    TakeOverHeader();
+    TakeOverHeader(m_header);
     CreateScrollBars();
     CreateTip();
-}
-
-void CShowTaskListCtrl::TakeOverHeader()
-{
-    if (m_header.GetSafeHwnd())
-        return;
-    if (CHeaderCtrl* pHeader = GetHeaderCtrl(); pHeader && pHeader->GetSafeHwnd())
-        m_header.SubclassWindow(pHeader->GetSafeHwnd());
 }
 
 void CShowTaskListCtrl::CreateScrollBars()

@@ -88,7 +88,6 @@ public:
 private:
     // Creation and geometry (show_task_list_ctrl.cpp).
     void OnCreate();
-    void TakeOverHeader();
     void CreateScrollBars();
     void CreateTip();
     int ColumnCount() const;
