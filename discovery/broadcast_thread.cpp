@@ -16,23 +16,14 @@ CSearchDeviceBroadcastThread::~CSearchDeviceBroadcastThread() { StopAndWait(); }
 
 void CSearchDeviceBroadcastThread::CreateWorkThread()
 {
-    CLifeLock life(*this);
-    CLogSystem::Write("SendThread %d : Create Search Device Work Thread ", GetPort());
-    bExitSock = false;
-    bRetartSock = false;
-    try {
-        if (OpenAdoptedSocket()) {
-            SetSocketOption(udp::socket::broadcast(true));
-        } else {
+    StartWorker("SendThread %d : Create Search Device Work Thread ", EPortRetry::Never, [this] {
+        const bool bAdopted = OpenAdoptedSocket();
+        if (!bAdopted)
             OpenSocket();
-            SetSocketOption(udp::socket::broadcast(true));
+        SetSocketOption(udp::socket::broadcast(true));
+        if (!bAdopted)
             BindSocket(PortEndpoint(address_v4::any(), GetPort()));
-        }
-        StartReceiveThread();
-    } catch (const std::exception& e) {
-        CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
-    }
+    });
 }
 
 int CSearchDeviceBroadcastThread::SendSearchCommand(const std::uint8_t* query)
@@ -87,7 +78,7 @@ void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, c
         CLogSystem::Write("SendThread %d : Recive IP : %s is not Device ", GetPort(), szSender);
         return;
     }
-    if (RememberAnswer(*info, false)) {
+    if (RememberAnswer(*info, ERepeat::Keep)) {
         CLogSystem::Write("SendThread %d : Handle Broadcast Recive Information Success ", GetPort());
         HandOff(*info, GetPort());
     } else {

@@ -111,7 +111,7 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
             auto broadcast = std::make_shared<CSearchDeviceBroadcastThread>();
             pBroadcast = broadcast.get();
             broadcast->AdoptSocket(std::exchange(settings.nBroadcastSocket, -1));
-            broadcast->InitValue(nullptr, settings.nBroadcastPort, false);
+            broadcast->InitValue(nullptr, settings.nBroadcastPort, EPortRetry::Never);
             workerTable.emplace_back(std::string(), std::move(broadcast));
         } catch (const std::exception& e) {
             pBroadcast = nullptr;
@@ -121,7 +121,7 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         try {
             auto multicast = std::make_shared<CSearchDeviceMulticastThread>();
             pMulticast = multicast.get();
-            multicast->InitValue(nullptr, settings.nMulticastPort, false);
+            multicast->InitValue(nullptr, settings.nMulticastPort, EPortRetry::Never);
             workerTable.emplace_back(std::string(), std::move(multicast));
         } catch (const std::exception& e) {
             pMulticast = nullptr;
@@ -235,7 +235,7 @@ std::shared_ptr<CSearchDeviceThread> CSearchCoordinator::CreateCommandWorker(con
     std::string strError = "no socket";
     try {
         auto worker = std::make_shared<CSearchDeviceMultiCommandThead>();
-        worker->InitValue(strAddress.c_str(), nStartPort, true);
+        worker->InitValue(strAddress.c_str(), nStartPort, EPortRetry::NextPorts);
         if (worker->LocalEndpoint().port() != 0) {
             if (bReused)
                 freePorts.erase(freePorts.begin());
