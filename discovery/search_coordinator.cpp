@@ -76,8 +76,9 @@ CSearchCoordinator::~CSearchCoordinator()
             new std::shared_ptr<CSearchDeviceThread>(std::move(entry.second));
     }
     workerTable.clear();
-    if (bStarted)
-        SetHandOffTarget({});
+    // Another coordinator may have installed its own since; that one stays.
+    if (nHandOffTarget != 0)
+        ClearHandOffTarget(nHandOffTarget);
 }
 
 int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry, const CSearchSettings& newSettings)
@@ -104,7 +105,7 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         CLogSystem::Reset();
         if (!settings.strLogPath.empty())
             CLogSystem::Enable(settings.strLogPath.c_str(), settings.pLogEcho);
-        SetHandOffTarget(
+        nHandOffTarget = SetHandOffTarget(
             [&registry](const SearchDeviceInfo& record, int nPort) { return registry.OnDeviceEvent(record, nPort); });
         // Without resources for a worker the search goes on with the others.
         try {

@@ -122,6 +122,8 @@ private:
     std::set<int> searchedInterfaces;
     std::vector<CInterfaceSend> sends;
     std::unique_ptr<CInterfaceMonitor> monitor;
+    // The hand-off target this coordinator installed; 0 before the start.
+    std::uint64_t nHandOffTarget = 0;
 };
 
 // The process-wide search, as the program drives it from its GUI thread; the coordinator

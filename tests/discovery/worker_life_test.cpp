@@ -410,6 +410,48 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         EXPECT_EQ(message.find("unexpected"), std::string::npos) << message;
 }
 
+// A worker on a system where shutting a socket down does not wake a receive blocked on it.
+class UnwakeableThread : public RecordingThread {
+protected:
+    void WakeReceive() override { }
+};
+
+std::size_t OpenDescriptors()
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+TEST_F(LoggedWorkerTest, CloseSocketClosesEvenWhenTheReceiverIsStuck)
+{
+    const std::size_t nBefore = OpenDescriptors();
+    {
+        UnwakeableThread worker;
+        worker.InitValue(nullptr, 1530, EPortRetry::Never);
+        Sender().Send(1530, "in");
+        ASSERT_TRUE(Eventually([&] { return worker.Received().size() == 1; }));
+        // Back in its receive, where nothing will wake it.
+        std::this_thread::sleep_for(20ms);
+        worker.ExitWorkThread();
+        EXPECT_EQ(worker.LocalEndpoint().port(), 0);
+        EXPECT_TRUE(worker.WaitUntilThreadsLeft(0ms));
+        EXPECT_EQ(Messages().count("SendThread 1530 : Receive did not wake within 2 s, socket closed under it; its "
+                                   "thread ends on its own  "),
+                  1u);
+    }
+    // The stuck receive returns with this, its worker long gone, and lets go of what it kept.
+    Sender().Send(1530, "late");
+    EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == nBefore; }));
+    EXPECT_TRUE(Eventually([&] {
+        try {
+            PortHolder holder(1530);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+}
+
 TEST_F(LoggedWorkerTest, RestartAndRetryAreLogged)
 {
     PortHolder holder(1530);
