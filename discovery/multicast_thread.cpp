@@ -102,22 +102,10 @@ int CSearchDeviceMulticastThread::SendSearchCommand(const std::uint8_t* /*query*
 
 CInterfaceSend CSearchDeviceMulticastThread::SendOn(const CLocalInterface& local)
 {
-    CInterfaceSend sent{"ssdp",
-                        local.strName,
-                        local.nIndex,
-                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(),
-                        {}};
     const udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP), SSDP_PORT);
-    const auto ec = SendDatagramOn(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination, local.nIndex,
-                                   local.addresses.empty() ? address_v4::any() : local.addresses.front());
-    if (ec) {
-        sent.strError = ec.message();
-        CLogSystem::Write("SendThread %d : Send Search Device Error : %s on %s   ", GetPort(), sent.strError.c_str(),
-                          local.strName.c_str());
-    } else {
-        CLogSystem::Write("SendThread %d : Send Search Device Command on %s  ", GetPort(), local.strName.c_str());
-    }
-    return sent;
+    return SendOnInterface("ssdp", SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination, local,
+                           {"SendThread %d : Send Search Device Error : %s on %s   ",
+                            "SendThread %d : Send Search Device Command on %s  "});
 }
 
 void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, const char* senderIP)

@@ -108,27 +108,9 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         nHandOffTarget = SetHandOffTarget(
             [&registry](const SearchDeviceInfo& record, int nPort) { return registry.OnDeviceEvent(record, nPort); });
         // Without resources for a worker the search goes on with the others.
-        try {
-            auto broadcast = std::make_shared<CSearchDeviceBroadcastThread>();
-            pBroadcast = broadcast.get();
-            broadcast->AdoptSocket(std::exchange(settings.nBroadcastSocket, -1));
-            broadcast->InitValue(nullptr, settings.nBroadcastPort, EPortRetry::Never);
-            workerTable.emplace_back(std::string(), std::move(broadcast));
-        } catch (const std::exception& e) {
-            pBroadcast = nullptr;
-            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", settings.nBroadcastPort,
-                              e.what());
-        }
-        try {
-            auto multicast = std::make_shared<CSearchDeviceMulticastThread>();
-            pMulticast = multicast.get();
-            multicast->InitValue(nullptr, settings.nMulticastPort, EPortRetry::Never);
-            workerTable.emplace_back(std::string(), std::move(multicast));
-        } catch (const std::exception& e) {
-            pMulticast = nullptr;
-            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", settings.nMulticastPort,
-                              e.what());
-        }
+        pBroadcast = StartRoleWorker<CSearchDeviceBroadcastThread>(settings.nBroadcastPort, settings.nBroadcastSocket);
+        int nNoSocket = -1;
+        pMulticast = StartRoleWorker<CSearchDeviceMulticastThread>(settings.nMulticastPort, nNoSocket);
         // Subscribed before the first look, no change can fall between the two.
         auto newMonitor = std::make_unique<CInterfaceMonitor>([this] { OnInterfacesChanged(); });
         std::string strError;
@@ -144,6 +126,22 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         }
     }
     return 0;
+}
+
+template <typename Worker>
+Worker* CSearchCoordinator::StartRoleWorker(int nPort, int& nSocket)
+{
+    try {
+        auto worker = std::make_shared<Worker>();
+        Worker* pWorker = worker.get();
+        worker->AdoptSocket(std::exchange(nSocket, -1));
+        worker->InitValue(nullptr, nPort, EPortRetry::Never);
+        workerTable.emplace_back(std::string(), std::move(worker));
+        return pWorker;
+    } catch (const std::exception& e) {
+        CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", nPort, e.what());
+        return nullptr;
+    }
 }
 
 std::optional<std::vector<CLocalInterface>> CSearchCoordinator::ReadInterfaces()

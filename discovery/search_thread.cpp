@@ -312,6 +312,24 @@ boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData,
     return {};
 }
 
+CInterfaceSend CSearchDeviceThread::SendOnInterface(const char* szProtocol, const void* pData, std::size_t nSize,
+                                                    const udp::endpoint& destination, const CLocalInterface& local,
+                                                    const CSendLines& lines)
+{
+    const address_v4 source = local.addresses.empty() ? address_v4::any() : local.addresses.front();
+    CInterfaceSend sent{
+        szProtocol, local.strName, local.nIndex, local.addresses.empty() ? std::string() : source.to_string(), {}};
+    const auto ec = pData == nullptr ? boost::asio::error::invalid_argument
+                                     : SendDatagramOn(pData, nSize, destination, local.nIndex, source);
+    if (ec) {
+        sent.strError = ec.message();
+        CLogSystem::Write(lines.szFailed, GetPort(), sent.strError.c_str(), local.strName.c_str());
+    } else {
+        CLogSystem::Write(lines.szSent, GetPort(), local.strName.c_str());
+    }
+    return sent;
+}
+
 boost::system::error_code CSearchDeviceThread::SetRawOption(int nLevel, int nName, const void* pValue, unsigned nSize)
 {
     std::lock_guard lock(mtxSocket);

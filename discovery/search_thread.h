@@ -4,6 +4,7 @@
 #pragma once
 
 #include "discovery/device_info.h"
+#include "discovery/local_interfaces.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -96,6 +97,17 @@ protected:
     boost::system::error_code SendDatagramOn(const void* pData, std::size_t nSize,
                                              const boost::asio::ip::udp::endpoint& destination, int nIndex,
                                              const boost::asio::ip::address_v4& source);
+    // The log lines of a send out of one interface: the failure (port, error, interface) and
+    // the success (port, interface).
+    struct CSendLines {
+        const char* szFailed;
+        const char* szSent;
+    };
+    // Sends the datagram (null: none to send) out of that interface from its first address,
+    // logs the outcome and reports it under szProtocol.
+    CInterfaceSend SendOnInterface(const char* szProtocol, const void* pData, std::size_t nSize,
+                                   const boost::asio::ip::udp::endpoint& destination, const CLocalInterface& local,
+                                   const CSendLines& lines);
     // Wakes a blocked receive, waits until it has returned, then closes the socket. A receive
     // that does not return within the bound is cut loose: the socket is closed under it all the
     // same, and that thread ends on its own without touching the worker again.
