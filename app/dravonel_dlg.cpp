@@ -1,6 +1,5 @@
 #include "app/dravonel_dlg.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <exception>
 #include <span>
@@ -306,16 +305,6 @@ void CDravonelDlg::PaintMinimised()
     graphics.DrawImage(icon, CRect(x, y, x + nWidth, y + nHeight), 0, 0, icon.GetWidth(), icon.GetHeight());
 }
 
-LRESULT CDravonelDlg::QueryRowAddress(int nRow) const
-{
-    if (!ControlsBound() || nRow < 0 || nRow >= m_pDeviceList->GetItemCount())
-        return -1;
-    in_addr address{};
-    if (inet_pton(AF_INET, m_pDeviceList->GetItemText(nRow, kDeviceColumnIP).c_str(), &address) != 1)
-        return -1;
-    return static_cast<LRESULT>(ntohl(address.s_addr));
-}
-
 LRESULT CDravonelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -341,8 +330,6 @@ LRESULT CDravonelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_BRING_TO_FRONT: return OnBringToFront();
-    case WM_QUERY_DEVICE_ROW_COUNT: return ControlsBound() ? m_pDeviceList->GetItemCount() : 0;
-    case WM_QUERY_DEVICE_ROW_ADDRESS: return QueryRowAddress(static_cast<int>(wParam));
     default: break;
     }
     return CBasicNoneBorderDlg::WindowProc(message, wParam, lParam);

@@ -28,11 +28,6 @@ inline constexpr UINT_PTR kCountdownTimer = 1;
 inline constexpr UINT kCountdownPeriod = 1000;
 inline constexpr int kCountdownSeconds = 10;
 
-// Private messages beside WM_BRING_TO_FRONT: they let a test in another process read the device
-// list (the row count; a row's address as a number in host order, -1 for none).
-inline constexpr UINT WM_QUERY_DEVICE_ROW_COUNT = WM_USER + 101;
-inline constexpr UINT WM_QUERY_DEVICE_ROW_ADDRESS = WM_USER + 102;
-
 class CDravonelDlg : public CBasicNoneBorderDlg {
 public:
     CDravonelDlg();
@@ -90,7 +85,6 @@ private:
     void PaintMinimised();
     void ClearBoundControls();
     CUiControls UiControls() const;
-    LRESULT QueryRowAddress(int nRow) const;
 
     CIcon m_icon;
     CIcon m_smallIcon;

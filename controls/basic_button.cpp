@@ -84,10 +84,10 @@ void CBasicButton::DrawButtonWithSlice(LPDRAWITEMSTRUCT lpDrawItemStruct, int nS
 void CBasicButton::DrawButtonText(Graphics* pGraphics, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (pGraphics && lpDrawItemStruct)
-        DrawTextOfButton(pGraphics, *lpDrawItemStruct, true);
+        DrawTextOfButton(pGraphics, *lpDrawItemStruct, PressedText::Shifted);
 }
 
-void CBasicButton::DrawTextOfButton(Graphics* pGraphics, const DRAWITEMSTRUCT& drawItem, bool bShiftPressed)
+void CBasicButton::DrawTextOfButton(Graphics* pGraphics, const DRAWITEMSTRUCT& drawItem, PressedText pressed)
 {
     if (!GetText() || !GetTextFont().IsAvailable())
         return;
@@ -97,7 +97,7 @@ void CBasicButton::DrawTextOfButton(Graphics* pGraphics, const DRAWITEMSTRUCT& d
     pGraphics->MeasureString(strText, GetTextFont(), RectF{}, nullptr, &bound);
     CRect rc;
     GetClientRect(&rc);
-    const bool bPressed = bShiftPressed && (drawItem.itemState & ODS_SELECTED);
+    const bool bPressed = pressed == PressedText::Shifted && (drawItem.itemState & ODS_SELECTED);
     const CPoint pt = ButtonTextOrigin(rc.Size(), bound.Width, bound.Height, GetTextOffset(), bPressed);
     pGraphics->DrawString(strText, GetTextFont(), RectF{static_cast<float>(pt.x), static_cast<float>(pt.y), 0, 0},
                           nullptr, brush);

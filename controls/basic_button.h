@@ -37,8 +37,10 @@ protected:
     CButtonLook LookOf(const DRAWITEMSTRUCT& drawItem) const;
     // DrawButton with the slice already chosen (kNoSlice: none).
     void DrawButtonWithSlice(LPDRAWITEMSTRUCT lpDrawItemStruct, int nSlice);
-    // The text at its offset, shifted by one pixel while pressed when bShiftPressed.
-    void DrawTextOfButton(Graphics* pGraphics, const DRAWITEMSTRUCT& drawItem, bool bShiftPressed);
+    // Whether the text moves by one pixel while the button is held down.
+    enum class PressedText { Shifted, Still };
+    // The text at its offset.
+    void DrawTextOfButton(Graphics* pGraphics, const DRAWITEMSTRUCT& drawItem, PressedText pressed);
 
 private:
     void OnMouseMove(WPARAM wParam, LPARAM lParam);

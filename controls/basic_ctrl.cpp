@@ -1,7 +1,6 @@
 // The text and image controls' common part.
 #include "controls/basic_ctrl.h"
 
-#include "controls/buffered_paint.h"
 #include "controls/none_border_dlg.h"
 
 namespace {
@@ -21,16 +20,6 @@ void CBasicCtrl::RegisterControlClass(const char* szClassName)
 }
 
 void CBasicCtrl::DrawControl(CDC*) { }
-
-void CBasicCtrl::OnClientResized(UINT, int cx, int cy)
-{
-    const CRect rcLast = GetLastClientRect();
-    if (IsLayoutLoaded())
-        OnResize(cx - rcLast.Width(), cy - rcLast.Height());
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    SetLastClientRect(rcClient);
-}
 
 void CBasicCtrl::DrawControlText(Graphics& graphics)
 {
@@ -60,24 +49,9 @@ void CBasicCtrl::DrawImageSlice(Graphics& graphics)
 
 LRESULT CBasicCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_ERASEBKGND: return TRUE;
-    case WM_SIZE: {
-        const LRESULT nResult = CWnd::WindowProc(message, wParam, lParam);
-        OnClientResized(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
-                        HIWORD(static_cast<std::uintptr_t>(lParam)));
-        return nResult;
-    }
-    case WM_LBUTTONDOWN: OnLButtonDown(lParam); break;
-    default: break;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
-}
-
-void CBasicCtrl::OnPaint()
-{
-    PaintBuffered(this, [this](CDC* pDC) { DrawControl(pDC); });
+    if (message == WM_LBUTTONDOWN)
+        OnLButtonDown(lParam);
+    return CDrawnWindow::WindowProc(message, wParam, lParam);
 }
 
 void CBasicCtrl::OnLButtonDown(LPARAM lParam)

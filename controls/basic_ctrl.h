@@ -2,19 +2,16 @@
 // their property frame and let a click in the dialog's top band drag the dialog. GUI thread only.
 #pragma once
 
-#include "layout/property_frame.h"
+#include "controls/drawn_window.h"
 #include "platform/draw/graphics.h"
 #include "platform/window/window.h"
 
-class CBasicCtrl : public CWnd, public CBasicPropertyFrame {
+class CBasicCtrl : public CDrawnWindow<CWnd> {
 public:
     CBasicCtrl() = default;
 
     // Paints the whole client area into pDC, a memory DC of client size; nothing here.
     virtual void DrawControl(CDC* pDC);
-    // After every size change: the resize hook while the layout is loaded, then the client
-    // rectangle is remembered.
-    virtual void OnClientResized(UINT nType, int cx, int cy);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -26,7 +23,8 @@ protected:
     // The current slice of the image at the image origin, unscaled.
     void DrawImageSlice(Graphics& graphics);
 
+    void DrawClient(CDC* pDC) override { DrawControl(pDC); }
+
 private:
-    void OnPaint();
     void OnLButtonDown(LPARAM lParam);
 };

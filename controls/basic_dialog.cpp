@@ -1,7 +1,6 @@
 // The drawn dialog: its load hooks, double-buffered painting and colour answers.
 #include "controls/basic_dialog.h"
 
-#include "controls/buffered_paint.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,23 +43,13 @@ void MakeRoundRectRegion(CRgn& region, int nWidth, int nHeight, int nCorner)
 
 } // namespace
 
-CBasicDialog::CBasicDialog() : CDialog(RegisteredTemplate(), nullptr) { }
+CBasicDialog::CBasicDialog() : CDrawnWindow(RegisteredTemplate(), nullptr) { }
 
 void CBasicDialog::DrawBackground(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
     pDC->FillSolidRect(&rc, m_description.clrBG);
-}
-
-void CBasicDialog::OnClientResized(UINT, int cx, int cy)
-{
-    const CRect rcLast = GetLastClientRect();
-    if (IsLayoutLoaded())
-        OnResize(cx - rcLast.Width(), cy - rcLast.Height());
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    SetLastClientRect(rcClient);
 }
 
 void CBasicDialog::ApplyRoundRegion()
@@ -122,25 +111,17 @@ void CBasicDialog::ApplyControlDescriptions()
 
 LRESULT CBasicDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_ERASEBKGND: return TRUE;
-    case WM_SIZE: {
-        const LRESULT nResult = CDialog::WindowProc(message, wParam, lParam);
-        OnClientResized(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
-                        HIWORD(static_cast<std::uintptr_t>(lParam)));
-        return nResult;
-    }
-    default:
-        if (IsCtlColorMessage(message))
-            return OnCtlColor(message, wParam, lParam);
-        return CDialog::WindowProc(message, wParam, lParam);
-    }
+    if (IsCtlColorMessage(message))
+        return OnCtlColor(message, wParam, lParam);
+    return CDrawnWindow::WindowProc(message, wParam, lParam);
 }
 
-void CBasicDialog::OnPaint()
+LRESULT CBasicDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    PaintBuffered(this, [this](CDC* pDC) { DrawBackground(pDC); });
+    if (m_extension)
+        if (const std::optional<LRESULT> nAnswer = m_extension(message, wParam, lParam))
+            return *nAnswer;
+    return CDrawnWindow::DefWindowProc(message, wParam, lParam);
 }
 
 LRESULT CBasicDialog::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,13 +3,16 @@
 // of its template as the description says. GUI thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "controls/drawn_window.h"
 #include "layout/layout_frame.h"
-#include "layout/property_frame.h"
 #include "platform/controls/dialog.h"
 
-class CBasicDialog : public CDialog, public CBasicPropertyFrame, public CBasicLayoutFrame {
+class CBasicDialog : public CDrawnWindow<CDialog>, public CBasicLayoutFrame {
 public:
     // A dialog of template 201 without a parent.
     CBasicDialog();
@@ -17,9 +20,6 @@ public:
     // Paints the whole client area into pDC, a memory DC of client size; here it only fills it
     // with the description's background colour.
     virtual void DrawBackground(CDC* pDC);
-    // After every size change, with the new client size: the resize hook while the layout is
-    // loaded, then the client rectangle is remembered.
-    virtual void OnClientResized(UINT nType, int cx, int cy);
     // Rounded corners of 5 x 5 pixels.
     virtual void ApplyRoundRegion();
 
@@ -34,10 +34,20 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Answers messages that none of the dialog's classes handles, before the window class's
+    // procedure sees them; nothing leaves the message to that procedure. It cannot change how the
+    // dialog answers the messages it handles. An empty one removes it.
+    using MessageExtension = std::function<std::optional<LRESULT>(UINT message, WPARAM wParam, LPARAM lParam)>;
+    void SetMessageExtension(MessageExtension extension) { m_extension = std::move(extension); }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void DrawClient(CDC* pDC) override { DrawBackground(pDC); }
+
 private:
-    void OnPaint();
     LRESULT OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The brush answered for the dialog's own background; one per dialog.
     CBrush m_brushBackground;
+    MessageExtension m_extension;
 };

@@ -29,3 +29,11 @@ void CBasicListCtrl::DrawBorder()
     }
     ReleaseDC(pDC);
 }
+
+void CBasicListCtrl::TakeOverHeader(CWnd& header)
+{
+    if (header.GetSafeHwnd())
+        return;
+    if (CHeaderCtrl* pHeader = GetHeaderCtrl(); pHeader && pHeader->GetSafeHwnd())
+        header.SubclassWindow(pHeader->GetSafeHwnd());
+}

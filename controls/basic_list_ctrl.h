@@ -13,4 +13,7 @@ public:
 protected:
     // The border ring, drawn on the window DC; nothing else of the non-client area is painted.
     void DrawBorder();
+    // Attaches header to the list's header window, unless header has a window already or the
+    // list has no header window yet.
+    void TakeOverHeader(CWnd& header);
 };

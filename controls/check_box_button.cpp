@@ -14,7 +14,7 @@ void CCheckBoxButton::DrawButton(LPDRAWITEMSTRUCT lpDrawItemStruct)
 void CCheckBoxButton::DrawButtonText(Graphics* pGraphics, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (pGraphics && lpDrawItemStruct)
-        DrawTextOfButton(pGraphics, *lpDrawItemStruct, false);
+        DrawTextOfButton(pGraphics, *lpDrawItemStruct, PressedText::Still);
 }
 
 BOOL CCheckBoxButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -10,6 +10,16 @@ constexpr int kItemTextBytes = 256 * 4;
 constexpr int kTextTop = 3;
 constexpr DWORD kHoverTime = 1;
 
+// The pointer's messages the decor follows, before the header's own handling.
+struct CDecorForward {
+    UINT message;
+    void (CHeaderDecor::*pfnHandler)(CWnd* pHeader);
+};
+constexpr CDecorForward kDecorForwards[] = {
+    {WM_MOUSEMOVE, &CHeaderDecor::OnMouseMove},
+    {WM_MOUSELEAVE, &CHeaderDecor::OnMouseLeave},
+};
+
 } // namespace
 
 void CHeaderDecor::SetDividerImage(const std::string& strPath)
@@ -61,4 +71,12 @@ void CHeaderDecor::DrawItems(const CHeaderCtrl& header, const CBasicPropertyFram
                            static_cast<float>(rcItem.Width()), static_cast<float>(rcItem.Height() - kTextTop)};
         graphics.DrawString(text.data(), frame.GetTextFont(), rcText, &format, brush);
     }
+}
+
+LRESULT CDecoratedHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (const CDecorForward& forward : kDecorForwards)
+        if (forward.message == message)
+            (m_decor.*forward.pfnHandler)(this);
+    return CBasicHeaderCtrl::WindowProc(message, wParam, lParam);
 }

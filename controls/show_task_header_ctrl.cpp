@@ -17,12 +17,3 @@ void CShowTaskHeaderCtrl::DrawHeaderItems(CDC* pDC)
     graphics.FillRectangle(gradient, rcClient.left, rcClient.top, rcClient.Width(), rcClient.Height());
     m_decor.DrawItems(*this, *this, graphics, kDividerTop);
 }
-
-LRESULT CShowTaskHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_MOUSEMOVE)
-        m_decor.OnMouseMove(this);
-    else if (message == WM_MOUSELEAVE)
-        m_decor.OnMouseLeave(this);
-    return CBasicHeaderCtrl::WindowProc(message, wParam, lParam);
-}

@@ -77,22 +77,14 @@ void CShowTaskListCtrl::SetProgressImages(const std::string& strTrackPath, const
 void CShowTaskListCtrl::PreSubclassWindow()
 {
     CBasicDrawListCtrl::PreSubclassWindow();
-    TakeOverHeader();
+    TakeOverHeader(m_header);
 }
 
 void CShowTaskListCtrl::OnCreate()
 {
-    TakeOverHeader();
+    TakeOverHeader(m_header);
     CreateScrollBars();
     CreateTip();
-}
-
-void CShowTaskListCtrl::TakeOverHeader()
-{
-    if (m_header.GetSafeHwnd())
-        return;
-    if (CHeaderCtrl* pHeader = GetHeaderCtrl(); pHeader && pHeader->GetSafeHwnd())
-        m_header.SubclassWindow(pHeader->GetSafeHwnd());
 }
 
 void CShowTaskListCtrl::CreateScrollBars()
@@ -219,7 +211,9 @@ LRESULT CShowTaskListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_MOUSEWHEEL: OnWheel(static_cast<short>(HIWORD(wParam))); return 0;
     case WM_VSCROLL:
-    case WM_HSCROLL: OnScroll(message == WM_HSCROLL, LOWORD(wParam)); return 0;
+    case WM_HSCROLL:
+        OnScroll(message == WM_HSCROLL ? ScrollAxis::Horizontal : ScrollAxis::Vertical, LOWORD(wParam));
+        return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_SETFOCUS: {
         const LRESULT nResult = CBasicDrawListCtrl::WindowProc(message, wParam, lParam);

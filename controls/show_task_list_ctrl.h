@@ -88,7 +88,6 @@ public:
 private:
     // Creation and geometry (show_task_list_ctrl.cpp).
     void OnCreate();
-    void TakeOverHeader();
     void CreateScrollBars();
     void CreateTip();
     int ColumnCount() const;
@@ -122,10 +121,13 @@ private:
 
     // Scrolling (show_task_list_scroll.cpp).
     void UpdateScrollBars(int cx, int cy);
-    void OnScroll(bool bHorizontal, UINT nCode);
-    void ScrollTo(bool bHorizontal, int nPos);
+    enum class ScrollAxis { Vertical, Horizontal };
+    void OnScroll(ScrollAxis axis, UINT nCode);
+    void ScrollTo(ScrollAxis axis, int nPos);
     void OnWheel(int nDelta);
-    int ScrollLimit(bool bHorizontal) const;
+    int ScrollLimit(ScrollAxis axis) const;
+    CScrollBar& BarOf(ScrollAxis axis) { return axis == ScrollAxis::Horizontal ? m_horizontalBar : m_verticalBar; }
+    int& ScrollOffsetOf(ScrollAxis axis) { return axis == ScrollAxis::Horizontal ? m_nScrollX : m_nScrollY; }
 
     // The hover tip (show_task_list_tip.cpp).
     void OnMouseMove(CPoint pt);

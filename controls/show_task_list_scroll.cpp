@@ -32,13 +32,13 @@ void CShowTaskListCtrl::UpdateScrollBars(int cx, int cy)
     m_verticalBar.MoveWindow(cx - kBarSize, kHeaderBand, kBarSize,
                              std::max(cy - kHeaderBand - (bars.bHorizontal ? kBarSize : 0), 0), TRUE);
     m_horizontalBar.MoveWindow(0, cy - kBarSize, std::max(cx - (bars.bVertical ? kBarSize : 0), 0), kBarSize, TRUE);
-    ScrollTo(false, bars.bVertical ? m_nScrollY : 0);
-    ScrollTo(true, bars.bHorizontal ? m_nScrollX : 0);
+    ScrollTo(ScrollAxis::Vertical, bars.bVertical ? m_nScrollY : 0);
+    ScrollTo(ScrollAxis::Horizontal, bars.bHorizontal ? m_nScrollX : 0);
 }
 
-int CShowTaskListCtrl::ScrollLimit(bool bHorizontal) const
+int CShowTaskListCtrl::ScrollLimit(ScrollAxis axis) const
 {
-    const CScrollBar& bar = bHorizontal ? m_horizontalBar : m_verticalBar;
+    const CScrollBar& bar = axis == ScrollAxis::Horizontal ? m_horizontalBar : m_verticalBar;
     if (!bar.GetSafeHwnd() || !(bar.GetStyle() & WS_VISIBLE))
         return 0;
     SCROLLINFO info;
@@ -46,16 +46,15 @@ int CShowTaskListCtrl::ScrollLimit(bool bHorizontal) const
     return std::max(info.nMax - static_cast<int>(info.nPage), 0);
 }
 
-void CShowTaskListCtrl::ScrollTo(bool bHorizontal, int nPos)
+void CShowTaskListCtrl::ScrollTo(ScrollAxis axis, int nPos)
 {
-    nPos = std::clamp(nPos, 0, ScrollLimit(bHorizontal));
-    CScrollBar& bar = bHorizontal ? m_horizontalBar : m_verticalBar;
-    int& nCurrent = bHorizontal ? m_nScrollX : m_nScrollY;
-    bar.SetScrollPos(nPos, TRUE);
+    nPos = std::clamp(nPos, 0, ScrollLimit(axis));
+    int& nCurrent = ScrollOffsetOf(axis);
+    BarOf(axis).SetScrollPos(nPos, TRUE);
     if (nPos == nCurrent)
         return;
     nCurrent = nPos;
-    if (!bHorizontal) {
+    if (axis == ScrollAxis::Vertical) {
         RepaintRows();
         return;
     }
@@ -64,22 +63,21 @@ void CShowTaskListCtrl::ScrollTo(bool bHorizontal, int nPos)
     Invalidate(FALSE);
 }
 
-void CShowTaskListCtrl::OnScroll(bool bHorizontal, UINT nCode)
+void CShowTaskListCtrl::OnScroll(ScrollAxis axis, UINT nCode)
 {
-    CScrollBar& bar = bHorizontal ? m_horizontalBar : m_verticalBar;
     SCROLLINFO info;
-    bar.GetScrollInfo(&info, SIF_ALL);
-    const int nPos = bHorizontal ? m_nScrollX : m_nScrollY;
+    BarOf(axis).GetScrollInfo(&info, SIF_ALL);
+    const int nPos = ScrollOffsetOf(axis);
     const int nPage = static_cast<int>(info.nPage);
     switch (nCode) {
-    case SB_LINEUP: ScrollTo(bHorizontal, nPos - 1); break;
-    case SB_LINEDOWN: ScrollTo(bHorizontal, nPos + 1); break;
-    case SB_PAGEUP: ScrollTo(bHorizontal, nPos - nPage); break;
-    case SB_PAGEDOWN: ScrollTo(bHorizontal, nPos + nPage); break;
+    case SB_LINEUP: ScrollTo(axis, nPos - 1); break;
+    case SB_LINEDOWN: ScrollTo(axis, nPos + 1); break;
+    case SB_PAGEUP: ScrollTo(axis, nPos - nPage); break;
+    case SB_PAGEDOWN: ScrollTo(axis, nPos + nPage); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollTo(bHorizontal, info.nTrackPos); break;
-    case SB_TOP: ScrollTo(bHorizontal, info.nMin); break;
-    case SB_BOTTOM: ScrollTo(bHorizontal, info.nMax); break;
+    case SB_THUMBPOSITION: ScrollTo(axis, info.nTrackPos); break;
+    case SB_TOP: ScrollTo(axis, info.nMin); break;
+    case SB_BOTTOM: ScrollTo(axis, info.nMax); break;
     default: break;
     }
 }
@@ -90,7 +88,7 @@ void CShowTaskListCtrl::OnWheel(int nDelta)
     const bool bVertical = (m_verticalBar.GetStyle() & WS_VISIBLE) != 0;
     const bool bHorizontal = (m_horizontalBar.GetStyle() & WS_VISIBLE) != 0;
     if (bVertical)
-        ScrollTo(false, m_nScrollY - nDelta);
+        ScrollTo(ScrollAxis::Vertical, m_nScrollY - nDelta);
     else if (bHorizontal)
-        ScrollTo(true, m_nScrollX - nDelta);
+        ScrollTo(ScrollAxis::Horizontal, m_nScrollX - nDelta);
 }

@@ -19,12 +19,3 @@ void CStandardHeaderCtrl::DrawHeaderItems(CDC* pDC)
         graphics.DrawImage(*pImage, rcClient, 0, 0, GetImageWidth() - kUnusedRight, GetImageHeight() - kUnusedBottom);
     m_decor.DrawItems(*this, *this, graphics, kDividerTop);
 }
-
-LRESULT CStandardHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_MOUSEMOVE)
-        m_decor.OnMouseMove(this);
-    else if (message == WM_MOUSELEAVE)
-        m_decor.OnMouseLeave(this);
-    return CBasicHeaderCtrl::WindowProc(message, wParam, lParam);
-}

@@ -25,7 +25,7 @@ LRESULT CStandardListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 {
     const LRESULT nResult = CBasicListCtrl::WindowProc(message, wParam, lParam);
     if (message == WM_CREATE && nResult != -1)
-        TakeOverHeader();
+        TakeOverHeader(m_header);
     return nResult;
 }
 
@@ -42,13 +42,5 @@ BOOL CStandardListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam
 void CStandardListCtrl::PreSubclassWindow()
 {
     CBasicListCtrl::PreSubclassWindow();
-    TakeOverHeader();
-}
-
-void CStandardListCtrl::TakeOverHeader()
-{
-    if (m_header.GetSafeHwnd())
-        return;
-    if (CHeaderCtrl* pHeader = GetHeaderCtrl(); pHeader && pHeader->GetSafeHwnd())
-        m_header.SubclassWindow(pHeader->GetSafeHwnd());
+    TakeOverHeader(m_header);
 }

@@ -27,7 +27,5 @@ public:
     void PreSubclassWindow() override;
 
 private:
-    void TakeOverHeader();
-
     CStandardHeaderCtrl m_header;
 };

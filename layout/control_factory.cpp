@@ -59,9 +59,8 @@ void PlaceAndShow(CWnd& wnd, const ControlDescription& d)
 
 // One pass over the descriptions whose class name is exactly szClassName. A window that cannot
 // be made still leaves its object filled and kept, so that it goes with the others.
-template <LayoutControlClass TControl>
-void CreateControlsOf(CBasicLayoutFrame& layoutFrame, CWnd* pParent, const char* szClassName, LayoutTable table,
-                      unsigned nFill)
+template <LayoutControlClass TControl, LayoutTable table, unsigned nFill>
+void CreateControlsOf(CBasicLayoutFrame& layoutFrame, CWnd* pParent, const char* szClassName)
 {
     for (const auto& [nControlID, d] : layoutFrame.GetDialogDescription().mapControls) {
         if (d.strClassName != szClassName)
@@ -98,64 +97,29 @@ void CreateListsOf(CBasicLayoutFrame& layoutFrame, CWnd* pParent, const char* sz
     }
 }
 
+// A pass: the class name it looks for and what makes the controls of that class.
+struct CControlPass {
+    const char* szClassName;
+    void (*pfnCreate)(CBasicLayoutFrame& layoutFrame, CWnd* pParent, const char* szClassName);
+};
+
+// Every pass, in the order in which a dialog runs them.
+constexpr CControlPass kControlPasses[] = {
+    {kStandardButtonClass, CreateControlsOf<CStandardButton, LayoutTable::Buttons, kButtonFill>},
+    {kRadioBoxButtonClass, CreateControlsOf<CRadioBoxButton, LayoutTable::Buttons, kButtonFill>},
+    {kCheckBoxButtonClass, CreateControlsOf<CCheckBoxButton, LayoutTable::Buttons, kButtonFill>},
+    {kDriftButtonClass, CreateControlsOf<CDriftButton, LayoutTable::Buttons, kButtonFill | FILL_TOOLTIP>},
+    {kShowTextCtrlClass, CreateControlsOf<CShowTextCtrl, LayoutTable::TextImage, kTextFill>},
+    {kShowImageCtrlClass, CreateControlsOf<CShowImageCtrl, LayoutTable::TextImage, FILL_IMAGE>},
+    {kShowTextImageCtrlClass, CreateControlsOf<CShowTextImageCtrl, LayoutTable::TextImage, kButtonFill>},
+    {kStandardListCtrlClass, CreateListsOf<CStandardListCtrl>},
+    {kShowTaskListCtrlClass, CreateListsOf<CShowTaskListCtrl>},
+};
+
 } // namespace
-
-void CreateStandardButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CStandardButton>(layoutFrame, pParent, kStandardButtonClass, LayoutTable::Buttons, kButtonFill);
-}
-
-void CreateRadioBoxButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CRadioBoxButton>(layoutFrame, pParent, kRadioBoxButtonClass, LayoutTable::Buttons, kButtonFill);
-}
-
-void CreateCheckBoxButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CCheckBoxButton>(layoutFrame, pParent, kCheckBoxButtonClass, LayoutTable::Buttons, kButtonFill);
-}
-
-void CreateDriftButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CDriftButton>(layoutFrame, pParent, kDriftButtonClass, LayoutTable::Buttons,
-                                   kButtonFill | FILL_TOOLTIP);
-}
-
-void CreateShowTextCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CShowTextCtrl>(layoutFrame, pParent, kShowTextCtrlClass, LayoutTable::TextImage, kTextFill);
-}
-
-void CreateShowImageCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CShowImageCtrl>(layoutFrame, pParent, kShowImageCtrlClass, LayoutTable::TextImage, FILL_IMAGE);
-}
-
-void CreateShowTextImageCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateControlsOf<CShowTextImageCtrl>(layoutFrame, pParent, kShowTextImageCtrlClass, LayoutTable::TextImage,
-                                         kButtonFill);
-}
-
-void CreateStandardListCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateListsOf<CStandardListCtrl>(layoutFrame, pParent, kStandardListCtrlClass);
-}
-
-void CreateShowTaskListCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
-{
-    CreateListsOf<CShowTaskListCtrl>(layoutFrame, pParent, kShowTaskListCtrlClass);
-}
 
 void RunControlPasses(CBasicLayoutFrame& layoutFrame, CWnd* pParent)
 {
-    CreateStandardButtons(layoutFrame, pParent);
-    CreateRadioBoxButtons(layoutFrame, pParent);
-    CreateCheckBoxButtons(layoutFrame, pParent);
-    CreateDriftButtons(layoutFrame, pParent);
-    CreateShowTextCtrls(layoutFrame, pParent);
-    CreateShowImageCtrls(layoutFrame, pParent);
-    CreateShowTextImageCtrls(layoutFrame, pParent);
-    CreateStandardListCtrls(layoutFrame, pParent);
-    CreateShowTaskListCtrls(layoutFrame, pParent);
+    for (const CControlPass& pass : kControlPasses)
+        pass.pfnCreate(layoutFrame, pParent, pass.szClassName);
 }

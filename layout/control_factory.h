@@ -7,15 +7,6 @@
 #include "layout/layout_frame.h"
 #include "platform/window/window.h"
 
-// Every pass below, in the order in which a dialog runs them.
+// Every pass, in a fixed order: the buttons (standard, radio, check box, drift), the text and
+// image controls, then the two kinds of list.
 void RunControlPasses(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-
-void CreateStandardButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateRadioBoxButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateCheckBoxButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateDriftButtons(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateShowTextCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateShowImageCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateShowTextImageCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateStandardListCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent);
-void CreateShowTaskListCtrls(CBasicLayoutFrame& layoutFrame, CWnd* pParent);

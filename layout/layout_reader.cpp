@@ -40,6 +40,13 @@ int ReadInteger(pugi::xml_node element, const char* attributeName)
     return ParseIntegerText(ReadText(element, attributeName));
 }
 
+// A colour attribute: its text as written, and the colour it names (unchanged when it names none).
+void ReadColor(pugi::xml_node element, const char* attributeName, std::string& strText, COLORREF& clrColor)
+{
+    strText = ReadText(element, attributeName);
+    ParseColorText(strText, clrColor);
+}
+
 pugi::xml_node FirstChildElement(pugi::xml_node parent, std::string_view name)
 {
     for (pugi::xml_node child : parent.children()) {
@@ -52,12 +59,10 @@ pugi::xml_node FirstChildElement(pugi::xml_node parent, std::string_view name)
 void ReadDialogLook(DialogDescription& description, pugi::xml_node section, const std::string& strRoot)
 {
     description.strBGImagePath = strRoot + ReadText(section, "DialogBGPath");
-    description.strBGColor = ReadText(section, "DialogBGColor");
-    ParseColorText(description.strBGColor, description.clrBG);
+    ReadColor(section, "DialogBGColor", description.strBGColor, description.clrBG);
     description.nPaintMode = ReadInteger(section, "DlgPaintMode");
     ParseOffsetText(ReadText(section, "DlgTextOffSet"), description.ptTextOffset);
-    description.strTextColor = ReadText(section, "DlgTextColor");
-    ParseColorText(description.strTextColor, description.clrText);
+    ReadColor(section, "DlgTextColor", description.strTextColor, description.clrText);
     description.strFontName = ReadText(section, "DialogFont");
     description.nFontSize = ReadInteger(section, "DialogFontSize");
     ParseRectText(ReadText(section, "DialogPos"), description.rcPos);
@@ -69,10 +74,8 @@ ControlDescription ReadControl(pugi::xml_node element, const std::string& strRoo
     control.nCtrlID = ReadInteger(element, "CtrlID");
     control.strBGImagePath = strRoot + ReadText(element, "CtrlBGPath");
     control.nSliceCount = ReadInteger(element, "CtrlBGStatusCount");
-    control.strFillColor = ReadText(element, "CtrlBGColor");
-    ParseColorText(control.strFillColor, control.clrFill);
-    control.strBorderColor = ReadText(element, "CtrlBorderColor");
-    ParseColorText(control.strBorderColor, control.clrBorder);
+    ReadColor(element, "CtrlBGColor", control.strFillColor, control.clrFill);
+    ReadColor(element, "CtrlBorderColor", control.strBorderColor, control.clrBorder);
     control.nPaintMode = ReadInteger(element, "CtrlPaintMode");
     control.strClassName = ReadText(element, "CtrlClass");
     control.dwStyle = ParseStyleText(ReadText(element, "CtrlStyle"));
@@ -81,8 +84,7 @@ ControlDescription ReadControl(pugi::xml_node element, const std::string& strRoo
     control.nShowCmd = ReadInteger(element, "CtrlShow");
     control.strText = ReadText(element, "CtrlText");
     ParseOffsetText(ReadText(element, "CtrlTextOffSet"), control.ptTextOffset);
-    control.strTextColor = ReadText(element, "CtrlTextColor");
-    ParseColorText(control.strTextColor, control.clrText);
+    ReadColor(element, "CtrlTextColor", control.strTextColor, control.clrText);
     control.strFontName = ReadText(element, "CtrlFont");
     control.nFontSize = ReadInteger(element, "CtrlFontSize");
     control.strNote = ReadText(element, "CtrlDiscrip");

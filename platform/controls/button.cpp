@@ -314,9 +314,3 @@ int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)
 void CButton::SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
 
 UINT CButton::GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
-
-void CButton::SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, bHighlight ? TRUE : FALSE); }
-
-UINT CButton::GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
-
-void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }

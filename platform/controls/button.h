@@ -29,9 +29,4 @@ public:
     void SetCheck(int nCheck);
     // BM_GETSTATE: the check state with BST_PUSHED and BST_FOCUS.
     UINT GetState() const;
-    // BM_SETSTATE: shows the button pressed (TRUE) or released.
-    void SetState(BOOL bHighlight);
-    // The BS_ type of the button.
-    UINT GetButtonStyle() const;
-    void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
 };

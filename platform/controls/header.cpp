@@ -112,65 +112,110 @@ void Paint(HWND hWnd, const CHeaderState& state)
     }
 }
 
-LRESULT OnItemMessage(HWND hWnd, CHeaderState& state, UINT message, WPARAM wParam, LPARAM lParam)
+// The handlers of the messages the header answers itself.
+using CHeaderHandler = LRESULT (*)(HWND hWnd, CHeaderState& state, WPARAM wParam, LPARAM lParam);
+
+LRESULT OnGetItemCount(HWND, CHeaderState& state, WPARAM, LPARAM) { return static_cast<LRESULT>(state.items.size()); }
+
+LRESULT OnInsertItem(HWND hWnd, CHeaderState& state, WPARAM wParam, LPARAM lParam)
 {
     auto* pItem = reinterpret_cast<HDITEM*>(lParam);
-    switch (message) {
-    case HDM_INSERTITEMW: {
-        if (!pItem)
-            return -1;
-        const std::size_t nIndex = std::min<std::size_t>(wParam, state.items.size());
-        CHeaderItem item;
-        Apply(item, *pItem);
-        state.items.insert(state.items.begin() + static_cast<std::ptrdiff_t>(nIndex), item);
-        CWnd::FromHandle(hWnd)->Invalidate();
-        return static_cast<LRESULT>(nIndex);
-    }
-    case HDM_DELETEITEM:
-        if (!ValidIndex(state, wParam))
-            return FALSE;
-        state.items.erase(state.items.begin() + static_cast<std::ptrdiff_t>(wParam));
-        CWnd::FromHandle(hWnd)->Invalidate();
-        return TRUE;
-    case HDM_GETITEMW:
-        if (!pItem || !ValidIndex(state, wParam))
-            return FALSE;
-        Fill(state.items[wParam], *pItem);
-        return TRUE;
-    case HDM_SETITEMW:
-        if (!pItem || !ValidIndex(state, wParam))
-            return FALSE;
-        Apply(state.items[wParam], *pItem);
-        CWnd::FromHandle(hWnd)->Invalidate();
-        return TRUE;
-    case HDM_GETITEMRECT:
-        if (!lParam || !ValidIndex(state, wParam))
-            return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = ItemRect(hWnd, state, wParam);
-        return TRUE;
-    default: return 0;
-    }
+    if (!pItem)
+        return -1;
+    const std::size_t nIndex = std::min<std::size_t>(wParam, state.items.size());
+    CHeaderItem item;
+    Apply(item, *pItem);
+    state.items.insert(state.items.begin() + static_cast<std::ptrdiff_t>(nIndex), item);
+    CWnd::FromHandle(hWnd)->Invalidate();
+    return static_cast<LRESULT>(nIndex);
 }
+
+LRESULT OnDeleteItem(HWND hWnd, CHeaderState& state, WPARAM wParam, LPARAM)
+{
+    if (!ValidIndex(state, wParam))
+        return FALSE;
+    state.items.erase(state.items.begin() + static_cast<std::ptrdiff_t>(wParam));
+    CWnd::FromHandle(hWnd)->Invalidate();
+    return TRUE;
+}
+
+LRESULT OnGetItem(HWND, CHeaderState& state, WPARAM wParam, LPARAM lParam)
+{
+    auto* pItem = reinterpret_cast<HDITEM*>(lParam);
+    if (!pItem || !ValidIndex(state, wParam))
+        return FALSE;
+    Fill(state.items[wParam], *pItem);
+    return TRUE;
+}
+
+LRESULT OnSetItem(HWND hWnd, CHeaderState& state, WPARAM wParam, LPARAM lParam)
+{
+    auto* pItem = reinterpret_cast<HDITEM*>(lParam);
+    if (!pItem || !ValidIndex(state, wParam))
+        return FALSE;
+    Apply(state.items[wParam], *pItem);
+    CWnd::FromHandle(hWnd)->Invalidate();
+    return TRUE;
+}
+
+LRESULT OnGetItemRect(HWND hWnd, CHeaderState& state, WPARAM wParam, LPARAM lParam)
+{
+    if (!lParam || !ValidIndex(state, wParam))
+        return FALSE;
+    *reinterpret_cast<RECT*>(lParam) = ItemRect(hWnd, state, wParam);
+    return TRUE;
+}
+
+LRESULT OnLayout(HWND hWnd, CHeaderState& state, WPARAM, LPARAM lParam)
+{
+    return Layout(hWnd, state, reinterpret_cast<HDLAYOUT*>(lParam));
+}
+
+LRESULT OnSetFont(HWND hWnd, CHeaderState& state, WPARAM wParam, LPARAM lParam)
+{
+    return state.font.Set(hWnd, wParam, lParam);
+}
+
+LRESULT OnGetFont(HWND, CHeaderState& state, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(state.font.hFont); }
+
+// The whole client area is painted, so there is nothing to erase.
+LRESULT OnEraseBackground(HWND, CHeaderState&, WPARAM, LPARAM) { return TRUE; }
+
+LRESULT OnPaint(HWND hWnd, CHeaderState& state, WPARAM, LPARAM)
+{
+    Paint(hWnd, state);
+    return 0;
+}
+
+struct CHeaderRoute {
+    UINT message;
+    CHeaderHandler pfnHandler;
+};
+
+// Every message the header answers itself; the others go to DefWindowProc.
+constexpr CHeaderRoute kHeaderRoutes[] = {
+    {HDM_GETITEMCOUNT, OnGetItemCount},
+    {HDM_INSERTITEMW, OnInsertItem},
+    {HDM_DELETEITEM, OnDeleteItem},
+    {HDM_GETITEMW, OnGetItem},
+    {HDM_SETITEMW, OnSetItem},
+    {HDM_GETITEMRECT, OnGetItemRect},
+    {HDM_LAYOUT, OnLayout},
+    {WM_SETFONT, OnSetFont},
+    {WM_GETFONT, OnGetFont},
+    {WM_ERASEBKGND, OnEraseBackground},
+    {WM_PAINT, OnPaint},
+};
 
 } // namespace
 
 LRESULT HeaderProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CHeaderState& state = StateOf<CHeaderState>(hWnd);
-    switch (message) {
-    case HDM_GETITEMCOUNT: return static_cast<LRESULT>(state.items.size());
-    case HDM_INSERTITEMW:
-    case HDM_DELETEITEM:
-    case HDM_GETITEMW:
-    case HDM_SETITEMW:
-    case HDM_GETITEMRECT: return OnItemMessage(hWnd, state, message, wParam, lParam);
-    case HDM_LAYOUT: return Layout(hWnd, state, reinterpret_cast<HDLAYOUT*>(lParam));
-    case WM_SETFONT: return state.font.Set(hWnd, wParam, lParam);
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font.hFont);
-    case WM_ERASEBKGND: return TRUE;
-    case WM_PAINT: Paint(hWnd, state); return 0;
-    default: return DefWindowProc(hWnd, message, wParam, lParam);
-    }
+    for (const CHeaderRoute& route : kHeaderRoutes)
+        if (route.message == message)
+            return route.pfnHandler(hWnd, state, wParam, lParam);
+    return DefWindowProc(hWnd, message, wParam, lParam);
 }
 
 } // namespace velk::platform
@@ -184,35 +229,22 @@ int CHeaderCtrl::GetItemCount() const { return static_cast<int>(SendMessage(HDM_
 
 int CHeaderCtrl::InsertItem(int nPos, HDITEM* phdi)
 {
-    return nPos < 0 ? -1
-                    : static_cast<int>(
-                          SendMessage(HDM_INSERTITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(phdi)));
-}
-
-BOOL CHeaderCtrl::DeleteItem(int nPos)
-{
-    return nPos >= 0 && SendMessage(HDM_DELETEITEM, static_cast<WPARAM>(nPos)) ? TRUE : FALSE;
+    return nPos < 0 ? -1 : static_cast<int>(SendToItem(HDM_INSERTITEMW, nPos, reinterpret_cast<LPARAM>(phdi)));
 }
 
 BOOL CHeaderCtrl::GetItem(int nPos, HDITEM* pHeaderItem) const
 {
-    return nPos >= 0 && SendMessage(HDM_GETITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(pHeaderItem))
-               ? TRUE
-               : FALSE;
-}
-
-BOOL CHeaderCtrl::SetItem(int nPos, HDITEM* pHeaderItem)
-{
-    return nPos >= 0 && SendMessage(HDM_SETITEMW, static_cast<WPARAM>(nPos), reinterpret_cast<LPARAM>(pHeaderItem))
-               ? TRUE
-               : FALSE;
+    return SendToItem(HDM_GETITEMW, nPos, reinterpret_cast<LPARAM>(pHeaderItem)) ? TRUE : FALSE;
 }
 
 BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const
 {
-    return nIndex >= 0 && SendMessage(HDM_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect))
-               ? TRUE
-               : FALSE;
+    return SendToItem(HDM_GETITEMRECT, nIndex, reinterpret_cast<LPARAM>(lpRect)) ? TRUE : FALSE;
+}
+
+LRESULT CHeaderCtrl::SendToItem(UINT message, int nIndex, LPARAM lParam) const
+{
+    return nIndex < 0 ? 0 : SendMessage(message, static_cast<WPARAM>(nIndex), lParam);
 }
 
 BOOL CHeaderCtrl::Layout(HDLAYOUT* pHeaderLayout)

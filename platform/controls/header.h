@@ -17,11 +17,13 @@ public:
     int GetItemCount() const;
     // The new item's index, or -1.
     int InsertItem(int nPos, HDITEM* phdi);
-    BOOL DeleteItem(int nPos);
     // Fills in what pHeaderItem->mask asks for (HDI_TEXT: into pszText, cchTextMax bytes).
     BOOL GetItem(int nPos, HDITEM* pHeaderItem) const;
-    BOOL SetItem(int nPos, HDITEM* pHeaderItem);
     // The item's rectangle in the header's client coordinates.
     BOOL GetItemRect(int nIndex, LPRECT lpRect) const;
     BOOL Layout(HDLAYOUT* pHeaderLayout);
+
+private:
+    // The message for the item at nIndex; 0 for a negative index, which names no item.
+    LRESULT SendToItem(UINT message, int nIndex, LPARAM lParam) const;
 };

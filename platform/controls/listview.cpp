@@ -54,19 +54,9 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn)
     return nCol < 0 ? -1 : static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(nCol), Param(pColumn)));
 }
 
-BOOL CListCtrl::DeleteColumn(int nCol)
-{
-    return nCol >= 0 && SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)) ? TRUE : FALSE;
-}
-
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
 {
     return nCol >= 0 && SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(nCol), Param(pColumn)) ? TRUE : FALSE;
-}
-
-BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn)
-{
-    return nCol >= 0 && SendMessage(LVM_SETCOLUMNW, static_cast<WPARAM>(nCol), Param(pColumn)) ? TRUE : FALSE;
 }
 
 int CListCtrl::GetColumnWidth(int nCol) const
@@ -93,10 +83,6 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
 {
     return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, Param(pItem)));
 }
-
-BOOL CListCtrl::SetItem(const LVITEM* pItem) { return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, Param(pItem))); }
-
-BOOL CListCtrl::GetItem(LVITEM* pItem) const { return static_cast<BOOL>(SendMessage(LVM_GETITEMW, 0, Param(pItem))); }
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText)
 {
@@ -129,23 +115,6 @@ std::string CListCtrl::GetItemText(int nItem, int nSubItem) const
     }
 }
 
-BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
-{
-    LVITEM item;
-    item.mask = LVIF_PARAM;
-    item.iItem = nItem;
-    item.lParam = static_cast<LPARAM>(dwData);
-    return SetItem(&item);
-}
-
-DWORD_PTR CListCtrl::GetItemData(int nItem) const
-{
-    LVITEM item;
-    item.mask = LVIF_PARAM;
-    item.iItem = nItem;
-    return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
-}
-
 int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
 
 BOOL CListCtrl::DeleteItem(int nItem)
@@ -174,8 +143,6 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const
     return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(static_cast<INT_PTR>(nItem)), nFlags));
 }
 
-UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
-
 POSITION CListCtrl::GetFirstSelectedItemPosition() const
 {
     const int nItem = GetNextItem(-1, LVNI_SELECTED);
@@ -192,30 +159,9 @@ int CListCtrl::GetNextSelectedItem(POSITION& pos) const
     return nItem;
 }
 
-int CListCtrl::GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
-
-int CListCtrl::SetSelectionMark(int nIndex) { return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, nIndex)); }
-
 COLORREF CListCtrl::GetTextColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTCOLOR)); }
 
-BOOL CListCtrl::SetTextColor(COLORREF cr)
-{
-    return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr)));
-}
-
 COLORREF CListCtrl::GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }
-
-BOOL CListCtrl::SetBkColor(COLORREF cr)
-{
-    return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr)));
-}
-
-COLORREF CListCtrl::GetTextBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTBKCOLOR)); }
-
-BOOL CListCtrl::SetTextBkColor(COLORREF cr)
-{
-    return static_cast<BOOL>(SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr)));
-}
 
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
 {
@@ -234,21 +180,6 @@ BOOL CListCtrl::GetSubItemRect(int nItem, int nSubItem, int nArea, CRect& rect) 
     return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(nItem), Param(&rect)));
 }
 
-int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
-{
-    LVHITTESTINFO info;
-    info.pt = pt;
-    const int nItem = static_cast<int>(SendMessage(LVM_HITTEST, 0, Param(&info)));
-    if (pFlags)
-        *pFlags = info.flags;
-    return nItem;
-}
-
-int CListCtrl::SubItemHitTest(LVHITTESTINFO* pInfo) const
-{
-    return static_cast<int>(SendMessage(LVM_SUBITEMHITTEST, 0, Param(pInfo)));
-}
-
 BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
 {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
@@ -257,8 +188,3 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
 int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
 
 int CListCtrl::GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
-
-BOOL CListCtrl::Scroll(CSize size)
-{
-    return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy));
-}

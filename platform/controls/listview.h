@@ -39,21 +39,15 @@ public:
     int InsertColumn(int nCol, const std::string& strHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                      int nSubItem = -1);
     int InsertColumn(int nCol, const LVCOLUMN* pColumn);
-    BOOL DeleteColumn(int nCol);
     BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
-    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
     int GetColumnWidth(int nCol) const;
     BOOL SetColumnWidth(int nCol, int cx);
 
     // Items. InsertItem returns the new item's index or -1.
     int InsertItem(int nItem, const std::string& strItem);
     int InsertItem(const LVITEM* pItem);
-    BOOL SetItem(const LVITEM* pItem);
-    BOOL GetItem(LVITEM* pItem) const;
     BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);
     std::string GetItemText(int nItem, int nSubItem) const;
-    BOOL SetItemData(int nItem, DWORD_PTR dwData);
-    DWORD_PTR GetItemData(int nItem) const;
     int GetItemCount() const;
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
@@ -63,30 +57,18 @@ public:
     UINT GetItemState(int nItem, UINT nMask) const;
     // The next item after nItem (-1: from the start) with the LVNI_ flags, or -1.
     int GetNextItem(int nItem, int nFlags) const;
-    UINT GetSelectedCount() const;
     POSITION GetFirstSelectedItemPosition() const;
     // The selected item at pos; pos moves on to the next one (null after the last).
     int GetNextSelectedItem(POSITION& pos) const;
-    int GetSelectionMark() const;
-    int SetSelectionMark(int nIndex);
 
     // Colours (COLORREF); the background also shows where there are no rows.
     COLORREF GetTextColor() const;
-    BOOL SetTextColor(COLORREF cr);
     COLORREF GetBkColor() const;
-    BOOL SetBkColor(COLORREF cr);
-    COLORREF GetTextBkColor() const;
-    BOOL SetTextBkColor(COLORREF cr);
 
     // Geometry in client coordinates (LVIR_BOUNDS, LVIR_LABEL, LVIR_ICON, LVIR_SELECTBOUNDS).
     BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
     BOOL GetSubItemRect(int nItem, int nSubItem, int nArea, CRect& rect) const;
-    // The item under the point, or -1; pFlags gets LVHT_ flags.
-    int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
-    int SubItemHitTest(LVHITTESTINFO* pInfo) const;
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int GetTopIndex() const;
     int GetCountPerPage() const;
-    // Scrolls by pixels (whole rows vertically).
-    BOOL Scroll(CSize size);
 };

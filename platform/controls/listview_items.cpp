@@ -306,7 +306,9 @@ LRESULT OnGeometry(HWND hWnd, CListViewState& state, UINT message, WPARAM wParam
                                                          : LVHT_NOWHERE;
         return pInfo->iItem;
     }
-    case LVM_ENSUREVISIBLE: EnsureItemVisible(hWnd, state, static_cast<int>(wParam), lParam != 0); return TRUE;
+    case LVM_ENSUREVISIBLE:
+        EnsureItemVisible(hWnd, state, static_cast<int>(wParam), lParam ? RowCut::Visible : RowCut::Hidden);
+        return TRUE;
     case LVM_GETTOPINDEX: return state.nTopIndex;
     case LVM_GETCOUNTPERPAGE: return RowsPerPage(hWnd, state);
     case LVM_SCROLL:
@@ -351,7 +353,10 @@ void SetItemSelected(HWND, CListViewState& state, int nItem, bool bSelected)
     nState = bSelected ? (nState | LVIS_SELECTED) : (nState & ~LVIS_SELECTED);
 }
 
-void SelectOnly(HWND hWnd, CListViewState& state, int nItem) { SelectRange(hWnd, state, nItem, nItem, false); }
+void SelectOnly(HWND hWnd, CListViewState& state, int nItem)
+{
+    SelectRange(hWnd, state, nItem, nItem, OtherRows::Deselect);
+}
 
 void ClearSelection(HWND hWnd, CListViewState& state)
 {
@@ -360,13 +365,13 @@ void ClearSelection(HWND hWnd, CListViewState& state)
     InvalidateRows(hWnd, state);
 }
 
-void SelectRange(HWND hWnd, CListViewState& state, int nFrom, int nTo, bool bKeepOthers)
+void SelectRange(HWND hWnd, CListViewState& state, int nFrom, int nTo, OtherRows others)
 {
     const int nLow = std::min(nFrom, nTo);
     const int nHigh = std::max(nFrom, nTo);
     for (int i = 0; i < static_cast<int>(state.items.size()); ++i) {
         const bool bInside = nLow <= i && i <= nHigh;
-        if (bInside || !bKeepOthers)
+        if (bInside || others == OtherRows::Deselect)
             SetItemSelected(hWnd, state, i, bInside);
     }
     InvalidateRows(hWnd, state);

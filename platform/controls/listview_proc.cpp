@@ -49,14 +49,14 @@ void SelectByClick(HWND hWnd, CListViewState& state, int nItem, WPARAM nKeys)
     } else if (nKeys & MK_SHIFT) {
         if (state.nAnchor < 0)
             state.nAnchor = nItem;
-        SelectRange(hWnd, state, state.nAnchor, nItem, (nKeys & MK_CONTROL) != 0);
+        SelectRange(hWnd, state, state.nAnchor, nItem, (nKeys & MK_CONTROL) ? OtherRows::Keep : OtherRows::Deselect);
     } else {
         const bool bSelected = state.items[static_cast<std::size_t>(nItem)].nState & LVIS_SELECTED;
         SetItemSelected(hWnd, state, nItem, !bSelected);
         state.nAnchor = nItem;
     }
     state.nFocus = state.nMark = nItem;
-    EnsureItemVisible(hWnd, state, nItem, false);
+    EnsureItemVisible(hWnd, state, nItem, RowCut::Hidden);
 }
 
 int PressedItem(HWND hWnd, CListViewState& state, POINT pt, int& nSubItem)
@@ -144,13 +144,13 @@ LRESULT OnKeyDown(HWND hWnd, CListViewState& state, WPARAM nKey)
     if (bShift && !bSingle) {
         if (state.nAnchor < 0)
             state.nAnchor = nCurrent < 0 ? nNext : nCurrent;
-        SelectRange(hWnd, state, state.nAnchor, nNext, false);
+        SelectRange(hWnd, state, state.nAnchor, nNext, OtherRows::Deselect);
     } else if (!bControl || bSingle) {
         SelectOnly(hWnd, state, nNext);
         state.nAnchor = nNext;
     }
     state.nFocus = state.nMark = nNext;
-    EnsureItemVisible(hWnd, state, nNext, false);
+    EnsureItemVisible(hWnd, state, nNext, RowCut::Hidden);
     InvalidateRows(hWnd, state);
     return 0;
 }
@@ -265,7 +265,7 @@ void ScrollListTo(HWND hWnd, CListViewState& state, int nTopIndex)
     InvalidateRows(hWnd, state);
 }
 
-void EnsureItemVisible(HWND hWnd, CListViewState& state, int nItem, bool bPartialOK)
+void EnsureItemVisible(HWND hWnd, CListViewState& state, int nItem, RowCut cut)
 {
     if (nItem < 0 || nItem >= static_cast<int>(state.items.size()))
         return;
@@ -273,7 +273,7 @@ void EnsureItemVisible(HWND hWnd, CListViewState& state, int nItem, bool bPartia
     const bool bPartlyShown = nItem == state.nTopIndex + nPerPage;
     if (nItem < state.nTopIndex)
         ScrollListTo(hWnd, state, nItem);
-    else if (nItem >= state.nTopIndex + nPerPage && !(bPartialOK && bPartlyShown))
+    else if (nItem >= state.nTopIndex + nPerPage && !(cut == RowCut::Visible && bPartlyShown))
         ScrollListTo(hWnd, state, nItem - nPerPage + 1);
 }
 

@@ -74,14 +74,18 @@ namespace velk::platform {
 void LayoutList(HWND hWnd, CListViewState& state);
 void UpdateListScrollBar(HWND hWnd, CListViewState& state);
 void ScrollListTo(HWND hWnd, CListViewState& state, int nTopIndex);
-void EnsureItemVisible(HWND hWnd, CListViewState& state, int nItem, bool bPartialOK);
+// Whether a row cut off at the bottom of the page counts as visible.
+enum class RowCut { Hidden, Visible };
+void EnsureItemVisible(HWND hWnd, CListViewState& state, int nItem, RowCut cut);
 void InvalidateRows(HWND hWnd, const CListViewState& state);
 
 // Columns, items, states and their geometry (listview_items.cpp); false for messages that are not theirs.
 bool HandleListData(HWND hWnd, CListViewState& state, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& nResult);
 void SelectOnly(HWND hWnd, CListViewState& state, int nItem);
 void ClearSelection(HWND hWnd, CListViewState& state);
-void SelectRange(HWND hWnd, CListViewState& state, int nFrom, int nTo, bool bKeepOthers);
+// What becomes of the selected rows outside a range that gets selected.
+enum class OtherRows { Deselect, Keep };
+void SelectRange(HWND hWnd, CListViewState& state, int nFrom, int nTo, OtherRows others);
 void SetItemSelected(HWND hWnd, CListViewState& state, int nItem, bool bSelected);
 
 } // namespace velk::platform

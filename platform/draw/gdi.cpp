@@ -142,15 +142,6 @@ CFont* CDC::SelectObject(CFont* pFont)
     return pOld;
 }
 
-CBrush* CDC::SelectObject(CBrush* pBrush)
-{
-    CBrush* pOld = m_pState->pBrush;
-    m_pState->pBrush = pBrush;
-    return pOld;
-}
-
-CFont* CDC::GetCurrentFont() const { return m_pState->pFont; }
-
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {
     if (dwRop != SRCCOPY || !pSrcDC || !pSrcDC->m_pState->pSurface || nWidth <= 0 || nHeight <= 0)
@@ -276,10 +267,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
 COLORREF CDC::SetTextColor(COLORREF crColor) { return std::exchange(m_pState->crText, crColor); }
 COLORREF CDC::GetTextColor() const { return m_pState->crText; }
 COLORREF CDC::SetBkColor(COLORREF crColor) { return std::exchange(m_pState->crBk, crColor); }
-COLORREF CDC::GetBkColor() const { return m_pState->crBk; }
 int CDC::SetBkMode(int nBkMode) { return std::exchange(m_pState->nBkMode, nBkMode); }
-int CDC::GetBkMode() const { return m_pState->nBkMode; }
-
 namespace {
 
 velk::gdi::CTextSpec DrawTextSpec(const std::string& strText, const CFont* pFont, const RECT& rc, UINT nFormat)
@@ -342,31 +330,6 @@ CSize CDC::GetTextExtent(const std::string& strText) const
     velk::gdi::CTextLayout layout(nullptr, text);
     velk::gdi::CTextBox box = layout.Box(0, 0);
     return {static_cast<int>(std::ceil(box.width)), static_cast<int>(std::ceil(box.height))};
-}
-
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
-{
-    if (!hIcon || !hIcon->GetState())
-        return FALSE;
-    cairo_t* pContext = m_pState->CreateContext();
-    if (!pContext)
-        return FALSE;
-    cairo_set_source_surface(pContext, hIcon->GetState()->pSurface, x, y);
-    cairo_paint(pContext);
-    cairo_destroy(pContext);
-    return TRUE;
-}
-
-int CDC::GetClipBox(LPRECT lpRect) const
-{
-    CRegion area = m_pState->VisibleArea();
-    if (lpRect) {
-        CRect rc = area.Bounds();
-        if (!rc.IsRectEmpty())
-            rc.OffsetRect(-m_pState->ptOrigin.x, -m_pState->ptOrigin.y);
-        *lpRect = rc;
-    }
-    return velk::gdi::RegionKind(area);
 }
 
 CBitmap::CBitmap() = default;

@@ -116,7 +116,6 @@ public:
     // The bounding box; returns the kind of the region.
     int GetRgnBox(LPRECT lpRect) const;
     BOOL DeleteObject();
-    HRGN GetSafeHandle() const;
 
     struct CState;
     CState* GetState() const { return m_pState.get(); }
@@ -198,8 +197,6 @@ public:
     // Any picture format the image decoder reads (PNG, BMP, ...); false leaves no icon.
     BOOL LoadFromFile(const std::string& strPath);
     BOOL LoadFromMemory(const void* pData, std::size_t nSize);
-    int GetWidth() const;
-    int GetHeight() const;
     HICON GetSafeHandle() const;
 
     struct CState;
@@ -228,8 +225,6 @@ public:
     // Each returns the object selected before (for a memory DC, first its empty default bitmap).
     CBitmap* SelectObject(CBitmap* pBitmap);
     CFont* SelectObject(CFont* pFont);
-    CBrush* SelectObject(CBrush* pBrush);
-    CFont* GetCurrentFont() const;
 
     // Copies pixels (SRCCOPY only) from pSrcDC at (xSrc, ySrc) to (x, y).
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
@@ -247,16 +242,11 @@ public:
     COLORREF SetTextColor(COLORREF crColor);
     COLORREF GetTextColor() const;
     COLORREF SetBkColor(COLORREF crColor);
-    COLORREF GetBkColor() const;
     int SetBkMode(int nBkMode);
-    int GetBkMode() const;
 
     // Text in the selected font and text colour (DT_ formats); returns the text height.
     int DrawText(const std::string& strText, LPRECT lpRect, UINT nFormat);
     CSize GetTextExtent(const std::string& strText) const;
-    BOOL DrawIcon(int x, int y, HICON hIcon);
-    // The clip's bounding box in this DC's coordinates; returns the kind of the clip.
-    int GetClipBox(LPRECT lpRect) const;
 
     struct CState;
     CState* GetState() const { return m_pState.get(); }

@@ -162,8 +162,4 @@ BOOL CIcon::LoadFromMemory(const void* pData, std::size_t nSize)
     return TRUE;
 }
 
-int CIcon::GetWidth() const { return m_pState ? cairo_image_surface_get_width(m_pState->pSurface) : 0; }
-
-int CIcon::GetHeight() const { return m_pState ? cairo_image_surface_get_height(m_pState->pSurface) : 0; }
-
 HICON CIcon::GetSafeHandle() const { return m_pState ? const_cast<CIcon*>(this) : nullptr; }

@@ -173,5 +173,3 @@ BOOL CRgn::DeleteObject()
     m_pState.reset();
     return bHad;
 }
-
-HRGN CRgn::GetSafeHandle() const { return m_pState ? const_cast<CRgn*>(this) : nullptr; }

@@ -190,7 +190,7 @@ void CHeadlessHost::RunDueActions()
 
 void CHeadlessHost::ProcessEvents(HostTime deadline)
 {
-    WaitForDescriptors(false);
+    WaitForDescriptors(Wait::Poll);
     RunDueActions();
     if (deadline != kNoDeadline && deadline <= m_now)
         return;
@@ -205,18 +205,18 @@ void CHeadlessHost::ProcessEvents(HostTime deadline)
         RunDueActions();
         return;
     }
-    WaitForDescriptors(true);
+    WaitForDescriptors(Wait::Block);
     m_bWoken = false;
 }
 
-void CHeadlessHost::WaitForDescriptors(bool bBlock)
+void CHeadlessHost::WaitForDescriptors(Wait wait)
 {
     const std::vector<int> descriptors = CHostEvents::PollDescriptors();
     std::vector<pollfd> polled{{m_nWakeFd, POLLIN, 0}};
     for (int nFd : descriptors)
         polled.push_back({nFd, POLLIN, 0});
     int nReady;
-    while ((nReady = poll(polled.data(), polled.size(), bBlock ? -1 : 0)) < 0 && errno == EINTR) {
+    while ((nReady = poll(polled.data(), polled.size(), wait == Wait::Block ? -1 : 0)) < 0 && errno == EINTR) {
     }
     if (nReady <= 0)
         return;

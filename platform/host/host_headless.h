@@ -94,8 +94,9 @@ private:
     static void AllocateScreen(CNativeWindow& native);
     HostTime NextAction() const;
     void RunDueActions();
-    // Serves the window system's descriptors; with bBlock, first waits for one of them or a wake.
-    void WaitForDescriptors(bool bBlock);
+    // Serves the window system's descriptors; Block first waits for one of them or a wake.
+    enum class Wait { Poll, Block };
+    void WaitForDescriptors(Wait wait);
 
     CRect m_rcWorkArea;
     HostTime m_now{0};

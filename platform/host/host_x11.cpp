@@ -148,39 +148,7 @@ HWND CX11Host::CImpl::FindWindow(Window window) const
 
 bool CX11Host::CImpl::WindowManagerSupports(Atom atom) const
 {
-    auto readWindow = [&](Window window, Window& value) {
-        Atom type = 0;
-        int nFormat = 0;
-        unsigned long nItems = 0, nAfter = 0;
-        unsigned char* pData = nullptr;
-        const bool bRead = XGetWindowProperty(pDisplay, window, atoms[NET_SUPPORTING_WM_CHECK], 0, 1, False, XA_WINDOW,
-                                              &type, &nFormat, &nItems, &nAfter, &pData) == Success &&
-                           type == XA_WINDOW && nFormat == 32 && nItems == 1;
-        if (bRead)
-            value = static_cast<Window>(*reinterpret_cast<unsigned long*>(pData));
-        if (pData)
-            XFree(pData);
-        return bRead;
-    };
-    // A window manager that runs says so with a check window that names itself.
-    Window check = 0;
-    Window self = 0;
-    if (!readWindow(root, check) || !readWindow(check, self) || self != check)
-        return false;
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    bool bFound = false;
-    if (XGetWindowProperty(pDisplay, root, atoms[NET_SUPPORTED], 0, 4096, False, XA_ATOM, &type, &nFormat, &nItems,
-                           &nAfter, &pData) == Success &&
-        type == XA_ATOM && nFormat == 32) {
-        const auto* pAtoms = reinterpret_cast<const unsigned long*>(pData);
-        bFound = std::find(pAtoms, pAtoms + nItems, atom) != pAtoms + nItems;
-    }
-    if (pData)
-        XFree(pData);
-    return bFound;
+    return XWindowManagerSupports(pDisplay, root, atoms[NET_SUPPORTING_WM_CHECK], atoms[NET_SUPPORTED], atom);
 }
 
 void CX11Host::CImpl::SendToRoot(Window window, Atom type, long l0, long l1, long l2, long l3, long l4) const
@@ -858,22 +826,14 @@ CRect CX11Host::GetWorkArea() const
 {
     const CImpl& impl = *m_pImpl;
     const CRect rcScreen(0, 0, DisplayWidth(impl.pDisplay, impl.nScreen), DisplayHeight(impl.pDisplay, impl.nScreen));
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
     CRect rcWork = rcScreen;
-    if (XGetWindowProperty(impl.pDisplay, impl.root, impl.atoms[CImpl::NET_WORKAREA], 0, 4, False, XA_CARDINAL, &type,
-                           &nFormat, &nItems, &nAfter, &pData) == Success &&
-        type == XA_CARDINAL && nFormat == 32 && nItems == 4) {
-        const auto* pValues = reinterpret_cast<const long*>(pData);
-        const CRect rc(static_cast<int>(pValues[0]), static_cast<int>(pValues[1]),
-                       static_cast<int>(pValues[0] + pValues[2]), static_cast<int>(pValues[1] + pValues[3]));
+    auto values = ReadXProperty32(impl.pDisplay, impl.root, impl.atoms[CImpl::NET_WORKAREA], XA_CARDINAL, 4);
+    if (values && values->size() == 4) {
+        const auto value = [&](int n) { return static_cast<int>(static_cast<long>((*values)[n])); };
+        const CRect rc(value(0), value(1), value(0) + value(2), value(1) + value(3));
         if (!CRect::Intersection(rc, rcScreen).IsRectEmpty())
             rcWork = CRect::Intersection(rc, rcScreen);
     }
-    if (pData)
-        XFree(pData);
     return impl.LogicalRect(rcWork);
 }
 

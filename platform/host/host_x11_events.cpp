@@ -227,21 +227,14 @@ void CX11Host::CImpl::Handle(XEvent& event)
 
 void CX11Host::CImpl::OnStateChanged(HWND hWnd, CNative& native)
 {
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    if (XGetWindowProperty(pDisplay, native.window, atoms[WM_STATE], 0, 2, False, atoms[WM_STATE], &type, &nFormat,
-                           &nItems, &nAfter, &pData) == Success &&
-        pData && nFormat == 32 && nItems >= 1) {
-        const bool bIconic = *reinterpret_cast<const long*>(pData) == IconicState;
-        if (bIconic != native.bIconic) {
-            native.bIconic = bIconic;
-            CHostEvents::Iconic(hWnd, bIconic);
-        }
+    auto state = ReadXProperty32(pDisplay, native.window, atoms[WM_STATE], atoms[WM_STATE], 2);
+    if (!state || state->empty())
+        return;
+    const bool bIconic = static_cast<long>(state->front()) == IconicState;
+    if (bIconic != native.bIconic) {
+        native.bIconic = bIconic;
+        CHostEvents::Iconic(hWnd, bIconic);
     }
-    if (pData)
-        XFree(pData);
 }
 
 void CX11Host::CImpl::OnButton(HWND hWnd, const XButtonEvent& event)

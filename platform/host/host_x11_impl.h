@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/host_x11.h"
+#include "platform/services/x_property.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,7 @@
 // File-manager windows over Xlib: EWMH properties of the window manager, ICCCM ones of the clients.
 #include "platform/services/file_manager_windows.h"
 
+#include "platform/services/x_property.h"
 #include "platform/system/text_conversion.h"
 
 #include <X11/Xatom.h>
@@ -107,38 +108,13 @@ struct CFileManagerWindows::Connection {
     // The items of a property of 32-bit items (windows, atoms) of the given type.
     std::vector<unsigned long> ListProperty(Window window, AtomIndex nProperty, Atom type)
     {
-        std::vector<unsigned long> items;
-        Atom actualType = None;
-        int nFormat = 0;
-        unsigned long nItems = 0;
-        unsigned long nAfter = 0;
-        unsigned char* pData = nullptr;
-        if (XGetWindowProperty(pDisplay, window, atoms[nProperty], 0, 1 << 16, False, type, &actualType, &nFormat,
-                               &nItems, &nAfter, &pData) == Success &&
-            pData && actualType == type && nFormat == 32) {
-            // Xlib hands 32-bit items out as longs.
-            const unsigned long* pItems = reinterpret_cast<const unsigned long*>(pData);
-            items.assign(pItems, pItems + nItems);
-        }
-        if (pData)
-            XFree(pData);
-        return items;
+        return ReadXProperty32(pDisplay, window, atoms[nProperty], type, 1 << 16)
+            .value_or(std::vector<unsigned long>{});
     }
 
     std::string Utf8Property(Window window, AtomIndex nProperty)
     {
-        std::string text;
-        Atom actualType = None;
-        int nFormat = 0;
-        unsigned long nItems = 0;
-        unsigned long nAfter = 0;
-        unsigned char* pData = nullptr;
-        if (XGetWindowProperty(pDisplay, window, atoms[nProperty], 0, 1 << 16, False, atoms[UTF8_STRING], &actualType,
-                               &nFormat, &nItems, &nAfter, &pData) == Success &&
-            pData && actualType == atoms[UTF8_STRING] && nFormat == 8)
-            text.assign(reinterpret_cast<const char*>(pData), nItems);
-        if (pData)
-            XFree(pData);
+        std::string text = ReadXProperty8(pDisplay, window, atoms[nProperty], atoms[UTF8_STRING], 1 << 18).value_or("");
         return ConvertToUtf8(text, "UTF-8");
     }
 
@@ -185,18 +161,13 @@ struct CFileManagerWindows::Connection {
         return std::find(types.begin(), types.end(), atoms[NET_WM_WINDOW_TYPE_DESKTOP]) != types.end();
     }
 
-    // A window manager that runs now: its check window names itself, as EWMH asks.
+    // A window manager that runs now (its check window may have vanished: trapped).
     bool WindowManagerSupports(AtomIndex nHint)
     {
-        std::vector<unsigned long> check = ListProperty(root, NET_SUPPORTING_WM_CHECK, XA_WINDOW);
-        if (check.size() != 1)
-            return false;
         CXErrorTrap trap(pDisplay);
-        std::vector<unsigned long> self = ListProperty(check[0], NET_SUPPORTING_WM_CHECK, XA_WINDOW);
-        if (trap.HadError() || self != check)
-            return false;
-        std::vector<unsigned long> supported = ListProperty(root, NET_SUPPORTED, XA_ATOM);
-        return std::find(supported.begin(), supported.end(), atoms[nHint]) != supported.end();
+        const bool bSupports =
+            XWindowManagerSupports(pDisplay, root, atoms[NET_SUPPORTING_WM_CHECK], atoms[NET_SUPPORTED], atoms[nHint]);
+        return !trap.HadError() && bSupports;
     }
 
     bool TakesDeleteWindow(Window window)

@@ -25,11 +25,3 @@ std::vector<GvfsMount> ListGvfsMounts()
     g_object_unref(pMonitor);
     return mounts;
 }
-
-std::vector<std::string> ListGvfsMountRootUris()
-{
-    std::vector<std::string> uris;
-    for (GvfsMount& mount : ListGvfsMounts())
-        uris.push_back(std::move(mount.strRootUri));
-    return uris;
-}

@@ -11,7 +11,3 @@ struct GvfsMount {
 
 // Every mount the volume monitor lists now; empty when GIO has none. Call it on the GUI thread.
 std::vector<GvfsMount> ListGvfsMounts();
-
-// The root URI of every mount the volume monitor lists now ("smb://192.168.1.5/share/",
-// "file:///media/usb"); empty when GIO has none. Call it on the GUI thread.
-std::vector<std::string> ListGvfsMountRootUris();

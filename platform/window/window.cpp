@@ -120,12 +120,12 @@ void CWnd::PreSubclassWindow() { }
 
 void CWnd::PostNcDestroy() { }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+LRESULT CWndHandle::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     return System().Send(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+BOOL CWndHandle::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     return System().Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
@@ -157,16 +157,6 @@ int CWnd::GetDlgCtrlID() const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord ? static_cast<int>(pRecord->nID) : 0;
-}
-
-int CWnd::SetDlgCtrlID(int nID)
-{
-    CWindowRecord* pRecord = RecordOf(m_hWnd);
-    if (!pRecord)
-        return 0;
-    int nOld = static_cast<int>(pRecord->nID);
-    pRecord->nID = static_cast<UINT_PTR>(nID);
-    return nOld;
 }
 
 CWnd* CWnd::GetWindow(UINT nCmd) const
@@ -204,21 +194,21 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const
     return pWnd && pWnd->m_hWnd != m_hWnd && System().IsInside(pWnd->m_hWnd, m_hWnd);
 }
 
-void CWnd::GetWindowRect(LPRECT lpRect) const
+void CWndPlacement::GetWindowRect(LPRECT lpRect) const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (lpRect)
         *lpRect = pRecord ? System().WindowRectOnScreen(pRecord) : CRect();
 }
 
-void CWnd::GetClientRect(LPRECT lpRect) const
+void CWndPlacement::GetClientRect(LPRECT lpRect) const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (lpRect)
         *lpRect = pRecord ? CRect(0, 0, pRecord->rcClient.Width(), pRecord->rcClient.Height()) : CRect();
 }
 
-void CWnd::ClientToScreen(LPPOINT lpPoint) const
+void CWndPlacement::ClientToScreen(LPPOINT lpPoint) const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord || !lpPoint)
@@ -228,16 +218,7 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
     lpPoint->y += pt.y;
 }
 
-void CWnd::ClientToScreen(LPRECT lpRect) const
-{
-    CWindowRecord* pRecord = RecordOf(m_hWnd);
-    if (!pRecord || !lpRect)
-        return;
-    POINT pt = System().ClientOriginOnScreen(pRecord);
-    static_cast<CRect*>(lpRect)->OffsetRect(pt.x, pt.y);
-}
-
-void CWnd::ScreenToClient(LPPOINT lpPoint) const
+void CWndPlacement::ScreenToClient(LPPOINT lpPoint) const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord || !lpPoint)
@@ -247,7 +228,7 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const
     lpPoint->y -= pt.y;
 }
 
-void CWnd::ScreenToClient(LPRECT lpRect) const
+void CWndPlacement::ScreenToClient(LPRECT lpRect) const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord || !lpRect)
@@ -256,21 +237,21 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
     static_cast<CRect*>(lpRect)->OffsetRect(-pt.x, -pt.y);
 }
 
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+void CWndPlacement::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     if (CWindowRecord* pRecord = RecordOf(m_hWnd))
         System().SetWindowPos(pRecord, nullptr, RectFrom(x, y, nWidth, nHeight),
                               SWP_NOZORDER | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
-void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+void CWndPlacement::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
 {
     if (lpRect)
         MoveWindow(lpRect->left, lpRect->top, ClampCoordinate(static_cast<long long>(lpRect->right) - lpRect->left),
                    ClampCoordinate(static_cast<long long>(lpRect->bottom) - lpRect->top), bRepaint);
 }
 
-BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+BOOL CWndPlacement::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord)
@@ -280,38 +261,38 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     return TRUE;
 }
 
-BOOL CWnd::ShowWindow(int nCmdShow)
+BOOL CWndPlacement::ShowWindow(int nCmdShow)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord && System().Show(pRecord, nCmdShow) ? TRUE : FALSE;
 }
 
-BOOL CWnd::IsWindowVisible() const { return System().IsVisible(RecordOf(m_hWnd)) ? TRUE : FALSE; }
+BOOL CWndPlacement::IsWindowVisible() const { return System().IsVisible(RecordOf(m_hWnd)) ? TRUE : FALSE; }
 
-BOOL CWnd::IsIconic() const
+BOOL CWndPlacement::IsIconic() const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord && pRecord->bIconic ? TRUE : FALSE;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable)
+BOOL CWndPlacement::EnableWindow(BOOL bEnable)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord && System().Enable(pRecord, bEnable != FALSE) ? TRUE : FALSE;
 }
 
-BOOL CWnd::IsWindowEnabled() const
+BOOL CWndPlacement::IsWindowEnabled() const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord && !(pRecord->dwStyle & WS_DISABLED) ? TRUE : FALSE;
 }
 
-void CWnd::SetWindowText(const std::string& strText)
+void CWndPainting::SetWindowText(const std::string& strText)
 {
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strText.c_str()));
 }
 
-std::string CWnd::GetWindowText() const
+std::string CWndPainting::GetWindowText() const
 {
     const int nLength = GetWindowTextLength();
     std::string strText(static_cast<std::size_t>(nLength) + 1, '\0');
@@ -320,21 +301,21 @@ std::string CWnd::GetWindowText() const
     return strText;
 }
 
-int CWnd::GetWindowTextLength() const { return static_cast<int>(SendMessage(WM_GETTEXTLENGTH)); }
+int CWndPainting::GetWindowTextLength() const { return static_cast<int>(SendMessage(WM_GETTEXTLENGTH)); }
 
-DWORD CWnd::GetStyle() const
+DWORD CWndPlacement::GetStyle() const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord ? pRecord->dwStyle : 0;
 }
 
-DWORD CWnd::GetExStyle() const
+DWORD CWndPlacement::GetExStyle() const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     return pRecord ? pRecord->dwExStyle : 0;
 }
 
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+BOOL CWndPlacement::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord)
@@ -343,20 +324,6 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
     if (dwNew == pRecord->dwStyle)
         return FALSE;
     pRecord->dwStyle = dwNew;
-    if (nFlags)
-        SetWindowPos(nullptr, 0, 0, 0, 0, nFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
-    return TRUE;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
-{
-    CWindowRecord* pRecord = RecordOf(m_hWnd);
-    if (!pRecord)
-        return FALSE;
-    const DWORD dwNew = (pRecord->dwExStyle & ~dwRemove) | dwAdd;
-    if (dwNew == pRecord->dwExStyle)
-        return FALSE;
-    pRecord->dwExStyle = dwNew;
     if (nFlags)
         SetWindowPos(nullptr, 0, 0, 0, 0, nFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
@@ -374,9 +341,9 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) { return System(
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return System().KillTimer(m_hWnd, nIDEvent) ? TRUE : FALSE; }
 
-void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
+void CWndPainting::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
 
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+void CWndPainting::InvalidateRect(LPCRECT lpRect, BOOL bErase)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord)
@@ -389,7 +356,7 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     }
 }
 
-void CWnd::InvalidateRgn(const CRgn* pRgn, BOOL bErase)
+void CWndPainting::InvalidateRgn(const CRgn* pRgn, BOOL bErase)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord)
@@ -400,48 +367,18 @@ void CWnd::InvalidateRgn(const CRgn* pRgn, BOOL bErase)
         System().InvalidateClient(pRecord, nullptr, bErase != FALSE);
 }
 
-void CWnd::ValidateRect(LPCRECT lpRect)
-{
-    CWindowRecord* pRecord = RecordOf(m_hWnd);
-    if (!pRecord)
-        return;
-    if (lpRect) {
-        CRegion area(*lpRect);
-        System().Validate(pRecord, &area);
-    } else {
-        System().Validate(pRecord, nullptr);
-    }
-}
-
-void CWnd::UpdateWindow()
+void CWndPainting::UpdateWindow()
 {
     CWindowRecord* pTop = System().TopLevelOf(RecordOf(m_hWnd));
     if (pTop && System().HasDamage())
         System().PaintTopLevel(pTop);
 }
 
-CDC* CWnd::GetDC() { return System().OpenDC(m_hWnd, false); }
+CDC* CWndPainting::GetWindowDC() { return System().OpenDC(m_hWnd, true); }
 
-CDC* CWnd::GetWindowDC() { return System().OpenDC(m_hWnd, true); }
+int CWndPainting::ReleaseDC(CDC* pDC) { return System().CloseDC(m_hWnd, pDC) ? 1 : 0; }
 
-int CWnd::ReleaseDC(CDC* pDC) { return System().CloseDC(m_hWnd, pDC) ? 1 : 0; }
-
-CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)
-{
-    PAINTSTRUCT ps;
-    CDC* pDC = System().BeginPaint(m_hWnd, ps);
-    if (lpPaint)
-        *lpPaint = ps;
-    return pDC;
-}
-
-void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
-{
-    if (lpPaint)
-        System().EndPaint(m_hWnd, *lpPaint);
-}
-
-int CWnd::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw)
+int CWndPlacement::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw)
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord)
@@ -450,7 +387,7 @@ int CWnd::SetWindowRgn(const CRgn* pRgn, BOOL bRedraw)
     return 1;
 }
 
-int CWnd::GetWindowRgn(CRgn* pRgn) const
+int CWndPlacement::GetWindowRgn(CRgn* pRgn) const
 {
     CWindowRecord* pRecord = RecordOf(m_hWnd);
     if (!pRecord || !pRgn || !pRecord->windowRegion)
@@ -460,23 +397,23 @@ int CWnd::GetWindowRgn(CRgn* pRgn) const
     return velk::gdi::RegionKind(*pRecord->windowRegion);
 }
 
-HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+HICON CWndPainting::SetIcon(HICON hIcon, BOOL bBigIcon)
 {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
 
-HICON CWnd::GetIcon(BOOL bBigIcon) const
+HICON CWndPainting::GetIcon(BOOL bBigIcon) const
 {
     return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL));
 }
 
-void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+void CWndPainting::SetFont(CFont* pFont, BOOL bRedraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? pFont->GetSafeHandle() : nullptr), bRedraw);
 }
 
-CFont* CWnd::GetFont() const { return reinterpret_cast<CFont*>(SendMessage(WM_GETFONT)); }
+CFont* CWndPainting::GetFont() const { return reinterpret_cast<CFont*>(SendMessage(WM_GETFONT)); }
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -486,11 +423,6 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return System().Post(hWnd, message, wParam, lParam) ? TRUE : FALSE;
-}
-
-LRESULT CallWindowProc(WNDPROC pfnProc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return pfnProc ? pfnProc(hWnd, message, wParam, lParam) : DefWindowProc(hWnd, message, wParam, lParam);
 }
 
 BOOL IsWindow(HWND hWnd) { return RecordOf(hWnd) ? TRUE : FALSE; }
@@ -571,10 +503,10 @@ CWindowExtra* GetWindowExtra(HWND hWnd)
     return pRecord ? pRecord->pExtra.get() : nullptr;
 }
 
-CClientDC::CClientDC(CWnd* pWnd, bool bWholeWindow) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+CClientDC::CClientDC(CWnd* pWnd, Area area) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 {
     if (CWindowRecord* pRecord = RecordOf(m_hWnd))
-        System().PrepareDC(*this, pRecord, bWholeWindow, nullptr);
+        System().PrepareDC(*this, pRecord, area == Area::WholeWindow, nullptr);
 }
 
 CClientDC::~CClientDC()

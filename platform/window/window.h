@@ -9,7 +9,96 @@
 #include "platform/window/messages.h"
 #include "platform/window/window_class.h"
 
-class CWnd {
+class CWnd;
+
+// The parts of a window object, one concern each, sharing the window's handle; CWnd is the whole.
+// Every part is a thin front of the window system and does nothing without a window.
+
+// The handle and the messages sent or posted to the window.
+class CWndHandle {
+public:
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+protected:
+    CWndHandle() = default;
+    ~CWndHandle() = default;
+};
+
+// Where the window is, whether it shows, its styles and its shape.
+class CWndPlacement : public CWndHandle {
+public:
+    // Screen coordinates.
+    void GetWindowRect(LPRECT lpRect) const;
+    // (0, 0, client width, client height).
+    void GetClientRect(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    // Position in the parent's client coordinates (screen for top-level windows).
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    // Moves, sizes and orders; &CWnd::wndTopMost raises a top-level window above the desktop's
+    // others.
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+
+    // Returns whether the window was visible before.
+    BOOL ShowWindow(int nCmdShow);
+    // Visible with all its ancestors.
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
+    // Returns whether the window was disabled before.
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    // nFlags, when not 0, go to SetWindowPos (SWP_FRAMECHANGED recomputes the non-client ring).
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+
+    // The window keeps a copy of the region (window coordinates); null removes the shape.
+    int SetWindowRgn(const CRgn* pRgn, BOOL bRedraw);
+    int GetWindowRgn(CRgn* pRgn) const;
+
+protected:
+    CWndPlacement() = default;
+    ~CWndPlacement() = default;
+};
+
+// What the window shows and how it is painted: damage, device contexts, text, icon and font.
+class CWndPainting : public CWndPlacement {
+public:
+    // Marks the client area (or a part, in client coordinates) for repainting.
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void InvalidateRgn(const CRgn* pRgn, BOOL bErase = TRUE);
+    // Paints the window's top-level window now if anything in it is damaged.
+    void UpdateWindow();
+
+    // A DC on the whole window; give it back with ReleaseDC.
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* pDC);
+
+    void SetWindowText(const std::string& strText);
+    std::string GetWindowText() const;
+    void GetWindowText(std::string& strText) const { strText = GetWindowText(); }
+    int GetWindowTextLength() const;
+
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
+
+protected:
+    CWndPainting() = default;
+    ~CWndPainting() = default;
+};
+
+// The object attached to a window: its life, its procedure, its family, focus, capture and timers.
+class CWnd : public CWndPainting {
 public:
     CWnd();
     // Destroys the window if it still exists.
@@ -17,8 +106,6 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    HWND m_hWnd = nullptr;
-    HWND GetSafeHwnd() const { return m_hWnd; }
     // The attached object, or else a plain CWnd standing for the window; null for no window.
     static CWnd* FromHandle(HWND hWnd);
     // The attached object only.
@@ -50,15 +137,11 @@ public:
     // Called after the window is gone (WM_NCDESTROY); the object may delete itself here.
     virtual void PostNcDestroy();
 
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-
     // The parent of a child; the owner of a top-level window.
     CWnd* GetParent() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
-    int SetDlgCtrlID(int nID);
     // GW_CHILD, GW_HWNDNEXT, GW_HWNDPREV, GW_HWNDFIRST, GW_HWNDLAST, GW_OWNER.
     CWnd* GetWindow(UINT nCmd) const;
     // The next (previous) visible, enabled control of pWndCtl's group among this window's children;
@@ -66,43 +149,11 @@ public:
     CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
     BOOL IsChild(const CWnd* pWnd) const;
 
-    // Screen coordinates.
-    void GetWindowRect(LPRECT lpRect) const;
-    // (0, 0, client width, client height).
-    void GetClientRect(LPRECT lpRect) const;
-    void ClientToScreen(LPPOINT lpPoint) const;
-    void ClientToScreen(LPRECT lpRect) const;
-    void ScreenToClient(LPPOINT lpPoint) const;
-    void ScreenToClient(LPRECT lpRect) const;
-    // Position in the parent's client coordinates (screen for top-level windows).
-    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
-    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
-    // Moves, sizes and orders; &wndTopMost raises a top-level window above the desktop's others.
-    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    // The insert-after markers of SetWindowPos.
     static const CWnd wndTop;
     static const CWnd wndBottom;
     static const CWnd wndTopMost;
     static const CWnd wndNoTopMost;
-
-    // Returns whether the window was visible before.
-    BOOL ShowWindow(int nCmdShow);
-    // Visible with all its ancestors.
-    BOOL IsWindowVisible() const;
-    BOOL IsIconic() const;
-    // Returns whether the window was disabled before.
-    BOOL EnableWindow(BOOL bEnable = TRUE);
-    BOOL IsWindowEnabled() const;
-
-    void SetWindowText(const std::string& strText);
-    std::string GetWindowText() const;
-    void GetWindowText(std::string& strText) const { strText = GetWindowText(); }
-    int GetWindowTextLength() const;
-
-    DWORD GetStyle() const;
-    DWORD GetExStyle() const;
-    // nFlags, when not 0, go to SetWindowPos (SWP_FRAMECHANGED recomputes the non-client ring).
-    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
 
     // Both return the window that had it before.
     CWnd* SetFocus();
@@ -114,33 +165,8 @@ public:
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
 
-    // Marks the client area (or a part, in client coordinates) for repainting.
-    void Invalidate(BOOL bErase = TRUE);
-    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
-    void InvalidateRgn(const CRgn* pRgn, BOOL bErase = TRUE);
-    void ValidateRect(LPCRECT lpRect);
-    // Paints the window's top-level window now if anything in it is damaged.
-    void UpdateWindow();
-
-    // A DC on the client area (GetDC) or the whole window (GetWindowDC); give it back with ReleaseDC.
-    CDC* GetDC();
-    CDC* GetWindowDC();
-    int ReleaseDC(CDC* pDC);
-    // Only inside WM_PAINT: a DC clipped to the damaged part of the client area.
-    CDC* BeginPaint(PAINTSTRUCT* lpPaint);
-    void EndPaint(const PAINTSTRUCT* lpPaint);
-
-    // The window keeps a copy of the region (window coordinates); null removes the shape.
-    int SetWindowRgn(const CRgn* pRgn, BOOL bRedraw);
-    int GetWindowRgn(CRgn* pRgn) const;
-
-    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
-    HICON GetIcon(BOOL bBigIcon) const;
-    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
-    CFont* GetFont() const;
-
 private:
-    explicit CWnd(HWND hInsertAfter) : m_hWnd(hInsertAfter) { }
+    explicit CWnd(HWND hInsertAfter) { m_hWnd = hInsertAfter; }
 };
 
 // Window functions on handles.
@@ -148,7 +174,6 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 // Queues the message; safe from any thread. FALSE for a window that does not exist.
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProc(WNDPROC pfnProc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND hWnd);
 std::string GetClassName(HWND hWnd);
 BOOL DestroyWindow(HWND hWnd);
@@ -186,17 +211,18 @@ CWindowExtra* GetWindowExtra(HWND hWnd);
 // A DC for a window, given back when it goes out of scope.
 class CClientDC : public CDC {
 public:
-    explicit CClientDC(CWnd* pWnd) : CClientDC(pWnd, false) { }
+    explicit CClientDC(CWnd* pWnd) : CClientDC(pWnd, Area::Client) { }
     ~CClientDC() override;
 
 protected:
-    CClientDC(CWnd* pWnd, bool bWholeWindow);
+    enum class Area { Client, WholeWindow };
+    CClientDC(CWnd* pWnd, Area area);
     HWND m_hWnd;
 };
 
 class CWindowDC : public CClientDC {
 public:
-    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd, true) { }
+    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd, Area::WholeWindow) { }
 };
 
 // BeginPaint and EndPaint around a scope.

@@ -14,7 +14,7 @@
 #include <arpa/inet.h>
 #include <sys/wait.h>
 
-#include "app/dravonel_dlg.h"
+#include "app/device_list_queries.h"
 #include "platform/ipc/remote_window.h"
 #include "tests/platform/picture_files.h"
 
@@ -49,6 +49,8 @@ TEST(ProgramTest, TheWindowListsTheSimulatedDevicesDuringItsFirstCountdown)
     std::string strReason;
     if (!desktop.Start(strReason))
         GTEST_SKIP() << strReason;
+    // Both copies answer the device list queries the checks below send.
+    setenv(kDeviceListQueriesVariable, "1", 1);
     const std::unique_ptr<netlab::Child> pProgram = desktop.StartProgram();
     ASSERT_NE(pProgram, nullptr);
 

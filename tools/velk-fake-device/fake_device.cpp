@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,21 @@ std::string Location(const CFakeDevice& device) { return "LOCATION: http://" + d
 
 } // namespace
 
+std::string* DeviceTextField(CFakeDevice& device, std::string_view strKey)
+{
+    static constexpr std::pair<std::string_view, std::string CFakeDevice::*> kFields[] = {
+        {"id", &CFakeDevice::strID},           {"ip", &CFakeDevice::strIP},
+        {"host", &CFakeDevice::strHost},       {"vendor", &CFakeDevice::strVendor},
+        {"product", &CFakeDevice::strProduct}, {"version", &CFakeDevice::strVersion},
+        {"extra", &CFakeDevice::strExtra},
+    };
+    for (const auto& [strName, pField] : kFields) {
+        if (strName == strKey)
+            return &(device.*pField);
+    }
+    return nullptr;
+}
+
 std::optional<std::string> ApplyDeviceSpec(const std::string& strSpec, CFakeDevice& device)
 {
     std::istringstream pairs(strSpec);
@@ -36,20 +52,8 @@ std::optional<std::string> ApplyDeviceSpec(const std::string& strSpec, CFakeDevi
             return "no '=' in '" + pair + "'";
         const std::string key = pair.substr(0, nEquals);
         const std::string value = pair.substr(nEquals + 1);
-        if (key == "id")
-            device.strID = value;
-        else if (key == "ip")
-            device.strIP = value;
-        else if (key == "host")
-            device.strHost = value;
-        else if (key == "vendor")
-            device.strVendor = value;
-        else if (key == "product")
-            device.strProduct = value;
-        else if (key == "version")
-            device.strVersion = value;
-        else if (key == "extra")
-            device.strExtra = value;
+        if (std::string* pField = DeviceTextField(device, key))
+            *pField = value;
         else if (key == "via" && (value == "broadcast" || value == "ssdp" || value == "both")) {
             device.bBroadcast = value != "ssdp";
             device.bSsdp = value != "broadcast";

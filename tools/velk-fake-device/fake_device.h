@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CFakeDevice {
@@ -17,6 +18,9 @@ struct CFakeDevice {
     bool bBroadcast = true;
     bool bSsdp = true;
 };
+
+// The text field a key names (id, ip, host, vendor, product, version, extra); null for any other.
+std::string* DeviceTextField(CFakeDevice& device, std::string_view strKey);
 
 // Applies "key=value,key=value..." (keys id, ip, host, vendor, product, version, extra and
 // via = broadcast|ssdp|both) to a device; the error text when it is malformed.

@@ -77,14 +77,17 @@ std::string Description(const CFakeDevice& device)
            "</device>\n</root>\n";
 }
 
-std::string Answer(int nStatus, const char* szReason, const char* szType, const std::string& strBody, bool bHead,
+// A HEAD request is answered with the headers of the GET answer and without its body.
+enum class AnswerBody { Sent, Left };
+
+std::string Answer(int nStatus, const char* szReason, const char* szType, const std::string& strBody, AnswerBody body,
                    const std::string& strVersion)
 {
     std::ostringstream answer;
     answer << "HTTP/1.0 " << nStatus << " " << szReason << "\r\nServer: " << SSDP_FIRMWARE_VERSION << strVersion
            << "\r\nContent-Type: " << szType << "\r\nContent-Length: " << strBody.size()
            << "\r\nConnection: close\r\n\r\n";
-    if (!bHead)
+    if (body == AnswerBody::Sent)
         answer << strBody;
     return answer.str();
 }
@@ -138,16 +141,17 @@ std::string HttpAnswer(const std::string& strRequestHead, const CFakeDevice& dev
     std::string method, target, version, rest;
     if (!(line >> method >> target >> version) || (line >> rest) || !version.starts_with("HTTP/1.") || target.empty() ||
         target.front() != '/')
-        return Answer(400, "Bad Request", "text/plain", "bad request\n", false, device.strVersion);
+        return Answer(400, "Bad Request", "text/plain", "bad request\n", AnswerBody::Sent, device.strVersion);
     if (method != "GET" && method != "HEAD")
-        return Answer(405, "Method Not Allowed", "text/plain", "only GET and HEAD\n", false, device.strVersion);
-    const bool bHead = method == "HEAD";
+        return Answer(405, "Method Not Allowed", "text/plain", "only GET and HEAD\n", AnswerBody::Sent,
+                      device.strVersion);
+    const AnswerBody body = method == "HEAD" ? AnswerBody::Left : AnswerBody::Sent;
     const std::string path = target.substr(0, target.find('?'));
     if (path == "/" || path == "/index.html")
-        return Answer(200, "OK", "text/html; charset=utf-8", Page(device), bHead, device.strVersion);
+        return Answer(200, "OK", "text/html; charset=utf-8", Page(device), body, device.strVersion);
     if (path == "/rootDesc.xml")
-        return Answer(200, "OK", "text/xml; charset=utf-8", Description(device), bHead, device.strVersion);
-    return Answer(404, "Not Found", "text/plain", "not found\n", bHead, device.strVersion);
+        return Answer(200, "OK", "text/xml; charset=utf-8", Description(device), body, device.strVersion);
+    return Answer(404, "Not Found", "text/plain", "not found\n", body, device.strVersion);
 }
 
 int HttpStatusOf(const std::string& strAnswer)

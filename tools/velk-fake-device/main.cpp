@@ -73,20 +73,9 @@ std::string Parse(int argc, char** argv, CCommandLine& line)
         CFakeDevice& device = line.templateDevice;
         if (option == "--device")
             line.specs.push_back(value);
-        else if (option == "--id")
-            device.strID = value;
-        else if (option == "--ip")
-            device.strIP = value;
-        else if (option == "--host")
-            device.strHost = value;
-        else if (option == "--vendor")
-            device.strVendor = value;
-        else if (option == "--product")
-            device.strProduct = value;
-        else if (option == "--version")
-            device.strVersion = value;
-        else if (option == "--extra")
-            device.strExtra = value;
+        else if (std::string* pField =
+                     option.starts_with("--") ? DeviceTextField(device, std::string_view(option).substr(2)) : nullptr)
+            *pField = value;
         else if (option == "--via") {
             if (const auto error = ApplyDeviceSpec("via=" + value, device))
                 return *error;

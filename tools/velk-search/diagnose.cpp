@@ -29,11 +29,26 @@ std::string InterfaceOf(const std::vector<CInterfaceFacts>& interfaces, const st
     return "?";
 }
 
-void PrintRoute(const char* szWhat, const char* szDestination, int nPort, bool bBroadcast,
-                const std::vector<CInterfaceFacts>& interfaces)
+// The two queries of a search whose ways out the diagnosis names.
+struct CQuery {
+    const char* szWhat;
+    const char* szDestination;
+    int nPort;
+    bool bBroadcast;
+};
+constexpr CQuery kBroadcastQuery{.szWhat = "the broadcast query",
+                                 .szDestination = BROADCAST_ADDRESS,
+                                 .nPort = BROADCAST_DEVICE_PORT,
+                                 .bBroadcast = true};
+constexpr CQuery kMulticastQuery{
+    .szWhat = "the multicast query", .szDestination = SSDP_GROUP, .nPort = SSDP_PORT, .bBroadcast = false};
+
+CRoute RouteOf(const CQuery& query) { return RouteTo(query.szDestination, query.nPort, query.bBroadcast); }
+
+void PrintRoute(const CQuery& query, const std::vector<CInterfaceFacts>& interfaces)
 {
-    const CRoute route = RouteTo(szDestination, nPort, bBroadcast);
-    std::cout << "route of " << szWhat << " " << szDestination << ":" << nPort << ": ";
+    const CRoute route = RouteOf(query);
+    std::cout << "route of " << query.szWhat << " " << query.szDestination << ":" << query.nPort << ": ";
     if (route.bRoutable)
         std::cout << "leaves from " << route.strSource << " (" << InterfaceOf(interfaces, route.strSource) << ")\n";
     else
@@ -44,8 +59,8 @@ void PrintRoute(const char* szWhat, const char* szDestination, int nPort, bool b
 // and the multicast query by their routes, each command worker's by its own address.
 bool QueriesLeftBy(const std::string& strAddress, const std::vector<CWorkerReport>& report)
 {
-    const std::string strBroadcastSource = RouteTo(BROADCAST_ADDRESS, BROADCAST_DEVICE_PORT, true).strSource;
-    const std::string strMulticastSource = RouteTo(SSDP_GROUP, SSDP_PORT, false).strSource;
+    const std::string strBroadcastSource = RouteOf(kBroadcastQuery).strSource;
+    const std::string strMulticastSource = RouteOf(kMulticastQuery).strSource;
     for (const CWorkerReport& worker : report) {
         if (worker.counts.nSent == 0)
             continue;
@@ -75,8 +90,8 @@ int RunDiagnosis(double dWaitSeconds)
     }
     if (interfaces.empty())
         std::cout << "interface: none with an IPv4 address\n";
-    PrintRoute("the broadcast query", BROADCAST_ADDRESS, BROADCAST_DEVICE_PORT, true, interfaces);
-    PrintRoute("the multicast query", SSDP_GROUP, SSDP_PORT, false, interfaces);
+    PrintRoute(kBroadcastQuery, interfaces);
+    PrintRoute(kMulticastQuery, interfaces);
 
     const CPortBind& startup = StartupPortBind();
     std::cout << "port " << startup.nPort << " at start-up: " << BindText(startup.nError)
