@@ -16,23 +16,14 @@ CSearchDeviceBroadcastThread::~CSearchDeviceBroadcastThread() { StopAndWait(); }
 
 void CSearchDeviceBroadcastThread::CreateWorkThread()
 {
-    CLifeLock life(*this);
-    CLogSystem::Write("SendThread %d : Create Search Device Work Thread ", GetPort());
-    bExitSock = false;
-    bRetartSock = false;
-    try {
-        if (OpenAdoptedSocket()) {
-            SetSocketOption(udp::socket::broadcast(true));
-        } else {
+    StartWorker("SendThread %d : Create Search Device Work Thread ", EPortRetry::Never, [this] {
+        const bool bAdopted = OpenAdoptedSocket();
+        if (!bAdopted)
             OpenSocket();
-            SetSocketOption(udp::socket::broadcast(true));
+        SetSocketOption(udp::socket::broadcast(true));
+        if (!bAdopted)
             BindSocket(PortEndpoint(address_v4::any(), GetPort()));
-        }
-        StartReceiveThread();
-    } catch (const std::exception& e) {
-        CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
-    }
+    });
 }
 
 int CSearchDeviceBroadcastThread::SendSearchCommand(const std::uint8_t* query)
@@ -53,24 +44,10 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const std::uint8_t* query)
 
 CInterfaceSend CSearchDeviceBroadcastThread::SendOn(const std::uint8_t* query, const CLocalInterface& local)
 {
-    CInterfaceSend sent{"broadcast",
-                        local.strName,
-                        local.nIndex,
-                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(),
-                        {}};
     const udp::endpoint destination(boost::asio::ip::make_address_v4(BROADCAST_ADDRESS), BROADCAST_DEVICE_PORT);
-    const auto ec = query == nullptr
-                        ? boost::asio::error::invalid_argument
-                        : SendDatagramOn(query, BROADCAST_PACKET_SIZE, destination, local.nIndex,
-                                         local.addresses.empty() ? address_v4::any() : local.addresses.front());
-    if (ec) {
-        sent.strError = ec.message();
-        CLogSystem::Write("SendThread %d : Send Broadcast Search Error : %s on %s   ", GetPort(), sent.strError.c_str(),
-                          local.strName.c_str());
-    } else {
-        CLogSystem::Write("SendThread %d : Send Broadcast Search Command on %s  ", GetPort(), local.strName.c_str());
-    }
-    return sent;
+    return SendOnInterface("broadcast", query, BROADCAST_PACKET_SIZE, destination, local,
+                           {"SendThread %d : Send Broadcast Search Error : %s on %s   ",
+                            "SendThread %d : Send Broadcast Search Command on %s  "});
 }
 
 void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, const char* senderIP)
@@ -87,7 +64,7 @@ void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, c
         CLogSystem::Write("SendThread %d : Recive IP : %s is not Device ", GetPort(), szSender);
         return;
     }
-    if (RememberAnswer(*info, false)) {
+    if (RememberAnswer(*info, ERepeat::Keep)) {
         CLogSystem::Write("SendThread %d : Handle Broadcast Recive Information Success ", GetPort());
         HandOff(*info, GetPort());
     } else {

@@ -9,13 +9,25 @@ namespace {
 
 boost::mutex mtxHandOff;
 PFN_DEVICE_EVENT pfnDeviceEvent;
+// Counts the installations; names the one in place.
+std::uint64_t nInstalled = 0;
 
 } // namespace
 
-void SetHandOffTarget(PFN_DEVICE_EVENT pfnTarget)
+std::uint64_t SetHandOffTarget(PFN_DEVICE_EVENT pfnTarget)
 {
     boost::lock_guard<boost::mutex> lock(mtxHandOff);
     pfnDeviceEvent = std::move(pfnTarget);
+    return ++nInstalled;
+}
+
+bool ClearHandOffTarget(std::uint64_t nTarget)
+{
+    boost::lock_guard<boost::mutex> lock(mtxHandOff);
+    if (nTarget != nInstalled)
+        return false;
+    pfnDeviceEvent = nullptr;
+    return true;
 }
 
 void HandOff(const SearchDeviceInfo& record, int nPort)

@@ -4,12 +4,17 @@
 
 #include "discovery/device_info.h"
 
+#include <cstdint>
 #include <functional>
 
 using PFN_DEVICE_EVENT = std::function<int(const SearchDeviceInfo& record, int nPort)>;
 
-// Installs the target (an empty function uninstalls it).
-void SetHandOffTarget(PFN_DEVICE_EVENT pfnTarget);
+// Installs the target (an empty function uninstalls it); returns what names this installation.
+std::uint64_t SetHandOffTarget(PFN_DEVICE_EVENT pfnTarget);
+
+// Uninstalls the target only if it is still the one installation nTarget made, so that an owner
+// that has been replaced leaves its successor's target alone. True when it uninstalled it.
+bool ClearHandOffTarget(std::uint64_t nTarget);
 
 // Gives a copy of the record, with the worker's port, to the target under the hand-off mutex.
 void HandOff(const SearchDeviceInfo& record, int nPort);

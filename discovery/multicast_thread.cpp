@@ -16,30 +16,20 @@ CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread() { StopAndWait(); }
 
 void CSearchDeviceMulticastThread::CreateWorkThread()
 {
-    CLifeLock life(*this);
-    CLogSystem::Write("SendThread %d : Create Search Device Work Thread   ", GetPort());
-    bExitSock = false;
-    bRetartSock = false;
-    try {
+    StartWorker("SendThread %d : Create Search Device Work Thread   ", EPortRetry::NextPorts, [this] {
         OpenSocket();
-        ChangeGroup(true);
+        ChangeGroup(EGroupChange::Join);
         // Media servers and desktops run SSDP listeners of their own; with the option set on
         // both sides, announcements to the group reach every one of them.
         SetSocketOption(udp::socket::reuse_address(true));
         BindSocket(PortEndpoint(address_v4::any(), GetPort()));
-        StartReceiveThread();
-    } catch (const std::exception& e) {
-        CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
-        if (bRetryPort)
-            RetryPort();
-    }
+    });
 }
 
-void CSearchDeviceMulticastThread::ChangeGroup(bool bJoin)
+void CSearchDeviceMulticastThread::ChangeGroup(EGroupChange change)
 {
     for (const int nIndex : JoinedInterfaces())
-        ChangeGroupOn(nIndex, bJoin);
+        ChangeGroupOn(nIndex, change);
 }
 
 std::set<int> CSearchDeviceMulticastThread::JoinedInterfaces()
@@ -48,8 +38,9 @@ std::set<int> CSearchDeviceMulticastThread::JoinedInterfaces()
     return joined;
 }
 
-bool CSearchDeviceMulticastThread::ChangeGroupOn(int nIndex, bool bJoin)
+bool CSearchDeviceMulticastThread::ChangeGroupOn(int nIndex, EGroupChange change)
 {
+    const bool bJoin = change == EGroupChange::Join;
     // Named by its index, the interface needs neither a route to the group nor the default
     // route.
     ip_mreqn request{};
@@ -77,22 +68,20 @@ void CSearchDeviceMulticastThread::FollowInterfaces(const std::vector<CLocalInte
     }
     for (const int nIndex : JoinedInterfaces()) {
         if (!wanted.count(nIndex))
-            ChangeGroupOn(nIndex, false);
+            ChangeGroupOn(nIndex, EGroupChange::Leave);
     }
     // Followed even when a join fails here: a restart of the worker joins them all again.
     for (const int nIndex : wanted)
-        ChangeGroupOn(nIndex, true);
+        ChangeGroupOn(nIndex, EGroupChange::Join);
     std::lock_guard lock(mtxGroups);
     joined = std::move(wanted);
 }
 
 void CSearchDeviceMulticastThread::ExitWorkThread()
 {
-    CLifeLock life(*this, true);
-    ChangeGroup(false);
-    bExitSock = true;
-    CloseSocket();
-    CLogSystem::WriteStamped("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
+    CLifeLock life(*this, ELifeStep::Exit);
+    ChangeGroup(EGroupChange::Leave);
+    StopWorker(EExitLog::Stamped);
 }
 
 int CSearchDeviceMulticastThread::SendSearchCommand(const std::uint8_t* /*query*/)
@@ -113,22 +102,10 @@ int CSearchDeviceMulticastThread::SendSearchCommand(const std::uint8_t* /*query*
 
 CInterfaceSend CSearchDeviceMulticastThread::SendOn(const CLocalInterface& local)
 {
-    CInterfaceSend sent{"ssdp",
-                        local.strName,
-                        local.nIndex,
-                        local.addresses.empty() ? std::string() : local.addresses.front().to_string(),
-                        {}};
     const udp::endpoint destination(boost::asio::ip::make_address_v4(SSDP_GROUP), SSDP_PORT);
-    const auto ec = SendDatagramOn(SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination, local.nIndex,
-                                   local.addresses.empty() ? address_v4::any() : local.addresses.front());
-    if (ec) {
-        sent.strError = ec.message();
-        CLogSystem::Write("SendThread %d : Send Search Device Error : %s on %s   ", GetPort(), sent.strError.c_str(),
-                          local.strName.c_str());
-    } else {
-        CLogSystem::Write("SendThread %d : Send Search Device Command on %s  ", GetPort(), local.strName.c_str());
-    }
-    return sent;
+    return SendOnInterface("ssdp", SSDP_MSEARCH, SSDP_MSEARCH_SIZE, destination, local,
+                           {"SendThread %d : Send Search Device Error : %s on %s   ",
+                            "SendThread %d : Send Search Device Command on %s  "});
 }
 
 void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, const char* senderIP)
@@ -144,7 +121,7 @@ void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, c
         CountRefused();
         return;
     }
-    if (RememberAnswer(*info, true)) {
+    if (RememberAnswer(*info, ERepeat::Forget)) {
         CLogSystem::Write("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", GetPort(),
                           info->nType);
         HandOff(*info, GetPort());

@@ -32,11 +32,12 @@ public:
     // forgotten, so the one after it passes again).
     void HandleReceive(const char* data, int length, const char* senderIP) override;
 
-    // Joins (true) or leaves (false) the group on every interface followed; failures are logged.
-    void ChangeGroup(bool bJoin);
+    // Joins or leaves the group on every interface followed; failures are logged.
+    enum class EGroupChange { Join, Leave };
+    void ChangeGroup(EGroupChange change);
 
 private:
-    bool ChangeGroupOn(int nIndex, bool bJoin);
+    bool ChangeGroupOn(int nIndex, EGroupChange change);
 
     std::mutex mtxGroups;
     std::set<int> joined;

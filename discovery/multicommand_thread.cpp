@@ -12,38 +12,22 @@ CSearchDeviceMultiCommandThead::~CSearchDeviceMultiCommandThead() { StopAndWait(
 
 void CSearchDeviceMultiCommandThead::CreateWorkThread()
 {
-    CLifeLock life(*this);
-    CLogSystem::Write("SendThread %d : Create Search Device Work Thread   ", GetPort());
-    bExitSock = false;
-    bRetartSock = false;
-    try {
+    StartWorker("SendThread %d : Create Search Device Work Thread   ", EPortRetry::NextPorts, [this] {
         OpenSocket();
         if (strIP.empty()) {
             BindSocket(PortEndpoint(address_v4::any(), GetPort()));
-        } else {
-            const address_v4 local = boost::asio::ip::make_address_v4(strIP);
-            BindSocket(PortEndpoint(local, GetPort()));
-            // The M-SEARCH must leave through this address's interface, not by the default
-            // route. Linux already picks the interface from a bound source address; the option
-            // says so explicitly instead of relying on that routing rule.
-            SetSocketOption(boost::asio::ip::multicast::outbound_interface(local));
+            return;
         }
-        StartReceiveThread();
-    } catch (const std::exception& e) {
-        CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
-        if (bRetryPort)
-            RetryPort();
-    }
+        const address_v4 local = boost::asio::ip::make_address_v4(strIP);
+        BindSocket(PortEndpoint(local, GetPort()));
+        // The M-SEARCH must leave through this address's interface, not by the default
+        // route. Linux already picks the interface from a bound source address; the option
+        // says so explicitly instead of relying on that routing rule.
+        SetSocketOption(boost::asio::ip::multicast::outbound_interface(local));
+    });
 }
 
-void CSearchDeviceMultiCommandThead::ExitWorkThread()
-{
-    CLifeLock life(*this, true);
-    bExitSock = true;
-    CloseSocket();
-    CLogSystem::Write("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
-}
+void CSearchDeviceMultiCommandThead::ExitWorkThread() { StopWorker(EExitLog::Plain); }
 
 int CSearchDeviceMultiCommandThead::SendSearchCommand(const std::uint8_t* /*query*/)
 {

@@ -76,8 +76,9 @@ CSearchCoordinator::~CSearchCoordinator()
             new std::shared_ptr<CSearchDeviceThread>(std::move(entry.second));
     }
     workerTable.clear();
-    if (bStarted)
-        SetHandOffTarget({});
+    // Another coordinator may have installed its own since; that one stays.
+    if (nHandOffTarget != 0)
+        ClearHandOffTarget(nHandOffTarget);
 }
 
 int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry, const CSearchSettings& newSettings)
@@ -104,30 +105,12 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         CLogSystem::Reset();
         if (!settings.strLogPath.empty())
             CLogSystem::Enable(settings.strLogPath.c_str(), settings.pLogEcho);
-        SetHandOffTarget(
+        nHandOffTarget = SetHandOffTarget(
             [&registry](const SearchDeviceInfo& record, int nPort) { return registry.OnDeviceEvent(record, nPort); });
         // Without resources for a worker the search goes on with the others.
-        try {
-            auto broadcast = std::make_shared<CSearchDeviceBroadcastThread>();
-            pBroadcast = broadcast.get();
-            broadcast->AdoptSocket(std::exchange(settings.nBroadcastSocket, -1));
-            broadcast->InitValue(nullptr, settings.nBroadcastPort, false);
-            workerTable.emplace_back(std::string(), std::move(broadcast));
-        } catch (const std::exception& e) {
-            pBroadcast = nullptr;
-            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", settings.nBroadcastPort,
-                              e.what());
-        }
-        try {
-            auto multicast = std::make_shared<CSearchDeviceMulticastThread>();
-            pMulticast = multicast.get();
-            multicast->InitValue(nullptr, settings.nMulticastPort, false);
-            workerTable.emplace_back(std::string(), std::move(multicast));
-        } catch (const std::exception& e) {
-            pMulticast = nullptr;
-            CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", settings.nMulticastPort,
-                              e.what());
-        }
+        pBroadcast = StartRoleWorker<CSearchDeviceBroadcastThread>(settings.nBroadcastPort, settings.nBroadcastSocket);
+        int nNoSocket = -1;
+        pMulticast = StartRoleWorker<CSearchDeviceMulticastThread>(settings.nMulticastPort, nNoSocket);
         // Subscribed before the first look, no change can fall between the two.
         auto newMonitor = std::make_unique<CInterfaceMonitor>([this] { OnInterfacesChanged(); });
         std::string strError;
@@ -143,6 +126,22 @@ int CSearchCoordinator::StartSearch(CSearchDeviceManager& registry)
         }
     }
     return 0;
+}
+
+template <typename Worker>
+Worker* CSearchCoordinator::StartRoleWorker(int nPort, int& nSocket)
+{
+    try {
+        auto worker = std::make_shared<Worker>();
+        Worker* pWorker = worker.get();
+        worker->AdoptSocket(std::exchange(nSocket, -1));
+        worker->InitValue(nullptr, nPort, EPortRetry::Never);
+        workerTable.emplace_back(std::string(), std::move(worker));
+        return pWorker;
+    } catch (const std::exception& e) {
+        CLogSystem::Write("SendThread %d : Skip Search Device Work Thread : %s  ", nPort, e.what());
+        return nullptr;
+    }
 }
 
 std::optional<std::vector<CLocalInterface>> CSearchCoordinator::ReadInterfaces()
@@ -235,7 +234,7 @@ std::shared_ptr<CSearchDeviceThread> CSearchCoordinator::CreateCommandWorker(con
     std::string strError = "no socket";
     try {
         auto worker = std::make_shared<CSearchDeviceMultiCommandThead>();
-        worker->InitValue(strAddress.c_str(), nStartPort, true);
+        worker->InitValue(strAddress.c_str(), nStartPort, EPortRetry::NextPorts);
         if (worker->LocalEndpoint().port() != 0) {
             if (bReused)
                 freePorts.erase(freePorts.begin());

@@ -98,6 +98,10 @@ private:
     void RescanLocked(const std::vector<CLocalInterface>& interfaces,
                       std::vector<std::shared_ptr<CSearchDeviceThread>>* pCreated);
     std::shared_ptr<CSearchDeviceThread> CreateCommandWorker(const std::string& strAddress);
+    // Starts the worker of a role (broadcast, multicast) on nPort, taking over nSocket when it
+    // is one, and puts it in the table; without resources for it, logs and returns null.
+    template <typename Worker>
+    Worker* StartRoleWorker(int nPort, int& nSocket);
     // The broadcast query and the port-1900 M-SEARCH out of one interface.
     void SendOn(const CLocalInterface& local, const std::uint8_t* query);
     // The interfaces, their addresses logged; nothing when they cannot be read.
@@ -122,6 +126,8 @@ private:
     std::set<int> searchedInterfaces;
     std::vector<CInterfaceSend> sends;
     std::unique_ptr<CInterfaceMonitor> monitor;
+    // The hand-off target this coordinator installed; 0 before the start.
+    std::uint64_t nHandOffTarget = 0;
 };
 
 // The process-wide search, as the program drives it from its GUI thread; the coordinator

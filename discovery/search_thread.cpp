@@ -24,6 +24,9 @@ namespace {
 // bound only matters if the system misbehaves.
 constexpr std::chrono::seconds RECEIVE_WAKE_LIMIT{2};
 
+// How long a stop waits for a thread still running the worker's code before it says so.
+constexpr std::chrono::seconds STOP_WAIT_LIMIT{2};
+
 // Twenty further ports at most in a worker's life.
 constexpr int PORT_RETRY_LIMIT = 20;
 
@@ -40,9 +43,9 @@ udp::endpoint PortEndpoint(const address_v4& address, int nPort)
     return {address, static_cast<unsigned short>(nPort)};
 }
 
-CSearchDeviceThread::CLifeLock::CLifeLock(CSearchDeviceThread& worker, bool bExit) : lock(worker.mtxLife)
+CSearchDeviceThread::CLifeLock::CLifeLock(CSearchDeviceThread& worker, ELifeStep step) : lock(worker.mtxLife)
 {
-    if (bExit && !worker.bInRestart)
+    if (step == ELifeStep::Exit && !worker.bInRestart)
         worker.bStopped = true;
 }
 
@@ -58,47 +61,61 @@ CSearchDeviceThread::~CSearchDeviceThread()
 void CSearchDeviceThread::StopAndWait()
 {
     {
-        CLifeLock life(*this, true);
+        CLifeLock life(*this, ELifeStep::Exit);
         bExitSock = true;
         CloseSocket();
     }
+    // Freeing the worker under a thread that runs its code would be worse than waiting on.
     std::unique_lock lock(mtxSocket);
-    cvSocket.wait(lock, [this] { return nThreads == 0; });
+    while (!cvSocket.wait_for(lock, STOP_WAIT_LIMIT, [this] { return pShare->nThreads == 0; }))
+        CLogSystem::Write("SendThread %d : Search Device Work Thread still busy, waiting  ", GetPort());
 }
 
 void CSearchDeviceThread::CreateWorkThread()
 {
-    CLifeLock life(*this);
-    CLogSystem::Write("SendThread %d : Create Search Device Work Thread   ", GetPort());
-    bExitSock = false;
-    bRetartSock = false;
-    try {
+    StartWorker("SendThread %d : Create Search Device Work Thread   ", EPortRetry::Never, [this] {
         OpenSocket();
         BindSocket(PortEndpoint(address_v4::any(), GetPort()));
-        StartReceiveThread();
-    } catch (const std::exception& e) {
-        CloseSocket();
-        CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), e.what());
-    }
+    });
 }
 
-int CSearchDeviceThread::InitValue(const char* szIP, int nNewPort, bool bNewRetryPort)
+void CSearchDeviceThread::BeginCreate(const char* szCreateLine)
+{
+    CLogSystem::Write(szCreateLine, GetPort());
+    bExitSock = false;
+    bRetartSock = false;
+}
+
+void CSearchDeviceThread::FailCreate(const std::exception& error, EPortRetry retry)
+{
+    CloseSocket();
+    CLogSystem::Write("SendThread %d : Create Search Device Work Thread Error : %s   ", GetPort(), error.what());
+    if (retry == EPortRetry::NextPorts && bRetryPort)
+        RetryPort();
+}
+
+int CSearchDeviceThread::InitValue(const char* szIP, int nNewPort, EPortRetry retry)
 {
     strIP = szIP ? szIP : "";
     nPort = nNewPort;
-    bRetryPort = bNewRetryPort;
+    bRetryPort = retry == EPortRetry::NextPorts;
     CLogSystem::Write("SendThread %d : Init Search Device Work Thread Value, strIP : %s, nPort : %d  ", GetPort(),
                       strIP.c_str(), GetPort());
     CreateWorkThread();
     return 0;
 }
 
-void CSearchDeviceThread::ExitWorkThread()
+void CSearchDeviceThread::ExitWorkThread() { StopWorker(EExitLog::Stamped); }
+
+void CSearchDeviceThread::StopWorker(EExitLog log)
 {
-    CLifeLock life(*this, true);
+    CLifeLock life(*this, ELifeStep::Exit);
     bExitSock = true;
     CloseSocket();
-    CLogSystem::WriteStamped("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
+    if (log == EExitLog::Stamped)
+        CLogSystem::WriteStamped("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
+    else
+        CLogSystem::Write("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", GetPort(), 1);
 }
 
 int CSearchDeviceThread::SendSearchCommand(const std::uint8_t* /*query*/) { return 0; }
@@ -109,11 +126,11 @@ void CSearchDeviceThread::ClearLastInfo()
     lastDeviceInfo = MakeDeviceInfo();
 }
 
-bool CSearchDeviceThread::RememberAnswer(const SearchDeviceInfo& record, bool bForgetRepeat)
+bool CSearchDeviceThread::RememberAnswer(const SearchDeviceInfo& record, ERepeat repeat)
 {
     std::lock_guard lock(mtxLastInfo);
     if (IsIdenticalDevice(record, lastDeviceInfo) && record.nType == lastDeviceInfo.nType) {
-        if (bForgetRepeat)
+        if (repeat == ERepeat::Forget)
             lastDeviceInfo = MakeDeviceInfo();
         ++nRefused;
         return false;
@@ -132,7 +149,11 @@ int CSearchDeviceThread::WorkThread()
         while (!bExitSock) {
             CLogSystem::Write("SendThread %d : Wait Reciver Socket Protocol Info  ", GetPort());
             std::memset(buffer, 0, sizeof buffer);
-            const int nReceive = static_cast<int>(Receive(buffer, sender));
+            const std::optional<std::size_t> received = Receive(buffer, sender);
+            // Cut loose by a stop: the worker may be gone, so nothing of it is touched again.
+            if (!received)
+                return 0;
+            const int nReceive = static_cast<int>(*received);
             CLogSystem::Write("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", GetPort(), nReceive);
             if (nReceive != 0) {
                 const std::string strSender = sender.address().to_string();
@@ -179,7 +200,7 @@ void CSearchDeviceThread::HandleOne(const char* data, int length, const char* se
 bool CSearchDeviceThread::WaitUntilThreadsLeft(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mtxSocket);
-    return cvSocket.wait_for(lock, timeout, [this] { return nThreads == 0; });
+    return cvSocket.wait_for(lock, timeout, [this] { return pShare->nThreads == 0; });
 }
 
 udp::endpoint CSearchDeviceThread::LocalEndpoint()
@@ -291,6 +312,24 @@ boost::system::error_code CSearchDeviceThread::SendDatagramOn(const void* pData,
     return {};
 }
 
+CInterfaceSend CSearchDeviceThread::SendOnInterface(const char* szProtocol, const void* pData, std::size_t nSize,
+                                                    const udp::endpoint& destination, const CLocalInterface& local,
+                                                    const CSendLines& lines)
+{
+    const address_v4 source = local.addresses.empty() ? address_v4::any() : local.addresses.front();
+    CInterfaceSend sent{
+        szProtocol, local.strName, local.nIndex, local.addresses.empty() ? std::string() : source.to_string(), {}};
+    const auto ec = pData == nullptr ? boost::asio::error::invalid_argument
+                                     : SendDatagramOn(pData, nSize, destination, local.nIndex, source);
+    if (ec) {
+        sent.strError = ec.message();
+        CLogSystem::Write(lines.szFailed, GetPort(), sent.strError.c_str(), local.strName.c_str());
+    } else {
+        CLogSystem::Write(lines.szSent, GetPort(), local.strName.c_str());
+    }
+    return sent;
+}
+
 boost::system::error_code CSearchDeviceThread::SetRawOption(int nLevel, int nName, const void* pValue, unsigned nSize)
 {
     std::lock_guard lock(mtxSocket);
@@ -310,37 +349,66 @@ void CSearchDeviceThread::CloseSocket()
     // could be reused under it; shutting down wakes it (an unconnected UDP socket reports
     // ENOTCONN, but the wake-up happens all the same). A shutdown also ends an adopted socket,
     // which the copies share, for good: with no receive to wake (a restart), it is skipped.
+    if (nAdoptedSocket < 0 || pShare->bInReceive)
+        WakeReceive();
+    if (!cvSocket.wait_for(lock, RECEIVE_WAKE_LIMIT, [this] { return !pShare->bInReceive; }))
+        CutReceiveLoose();
     boost::system::error_code ec;
-    if (nAdoptedSocket < 0 || bInReceive)
-        sock.shutdown(udp::socket::shutdown_both, ec);
-    if (!cvSocket.wait_for(lock, RECEIVE_WAKE_LIMIT, [this] { return !bInReceive; }))
-        return;
     sock.close(ec);
+}
+
+void CSearchDeviceThread::WakeReceive()
+{
+    boost::system::error_code ec;
+    sock.shutdown(udp::socket::shutdown_both, ec);
+}
+
+void CSearchDeviceThread::CutReceiveLoose()
+{
+    // The descriptor number turns into one that reads nothing, so that it cannot be reused
+    // under the receive before that enters the kernel; the socket closes once the receive
+    // lets go of it, and the receive thread closes the number.
+    boost::system::error_code ec;
+    const int nSocket = sock.release(ec);
+    const int nNothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const bool bClosed = nSocket >= 0 && nNothing >= 0 && dup2(nNothing, nSocket) >= 0;
+    if (nNothing >= 0)
+        close(nNothing);
+    pShare->nCutLooseSocket = nSocket;
+    pShare->cutLoose = pShare->receiver;
+    pShare->bInReceive = false;
+    --pShare->nThreads;
+    CLogSystem::Write("SendThread %d : Receive did not wake within %d s, %s; its thread ends on its own  ", GetPort(),
+                      static_cast<int>(RECEIVE_WAKE_LIMIT.count()),
+                      bClosed ? "socket closed under it" : "socket left to it to close");
 }
 
 void CSearchDeviceThread::StartReceiveThread()
 {
+    const std::shared_ptr<CReceiveShare> pShared = pShare;
     {
-        std::lock_guard lock(mtxSocket);
-        ++nThreads;
+        std::lock_guard lock(pShared->mtx);
+        ++pShared->nThreads;
     }
+    // The thread keeps the share, which it touches last: a thread cut loose may outlive the
+    // worker and must not count itself out of it.
+    const auto leave = [pShared] {
+        std::lock_guard lock(pShared->mtx);
+        if (pShared->cutLoose == std::this_thread::get_id())
+            return;
+        --pShared->nThreads;
+        pShared->cv.notify_all();
+    };
     try {
-        boost::thread thread([this] {
+        boost::thread thread([this, leave] {
             WorkThread();
-            LeaveThread();
+            leave();
         });
         thread.detach();
     } catch (...) {
-        LeaveThread();
+        leave();
         throw;
     }
-}
-
-void CSearchDeviceThread::LeaveThread()
-{
-    std::lock_guard lock(mtxSocket);
-    --nThreads;
-    cvSocket.notify_all();
 }
 
 void CSearchDeviceThread::RetryPort()
@@ -355,27 +423,39 @@ void CSearchDeviceThread::RetryPort()
     CreateWorkThread();
 }
 
-std::size_t CSearchDeviceThread::Receive(char* pBuffer, udp::endpoint& sender)
+std::optional<std::size_t> CSearchDeviceThread::Receive(char* pBuffer, udp::endpoint& sender)
 {
+    // Once in the receive, only the share and this thread's own memory are touched: the
+    // worker may be gone when a receive cut loose returns.
+    const std::shared_ptr<CReceiveShare> pShared = pShare;
+    int nSocket = -1;
     {
-        std::lock_guard lock(mtxSocket);
+        std::lock_guard lock(pShared->mtx);
         if (bExitSock || !sock.is_open())
             return 0;
-        bInReceive = true;
+        pShared->bInReceive = true;
+        pShared->receiver = std::this_thread::get_id();
+        nSocket = sock.native_handle();
     }
     // MSG_TRUNC makes the call report a datagram's real length, so one longer than the buffer
     // is seen (and treated as a failed receive) instead of being cut silently.
-    boost::system::error_code ec;
-    const std::size_t nReceived =
-        sock.receive_from(boost::asio::buffer(pBuffer, RECEIVE_LENGTH), sender, MSG_TRUNC, ec);
+    sockaddr_in from{};
+    socklen_t nFromSize = sizeof from;
+    const ssize_t nReceived =
+        ::recvfrom(nSocket, pBuffer, RECEIVE_LENGTH, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &nFromSize);
     {
-        std::lock_guard lock(mtxSocket);
-        bInReceive = false;
-        cvSocket.notify_all();
+        std::lock_guard lock(pShared->mtx);
+        if (pShared->cutLoose == std::this_thread::get_id()) {
+            close(pShared->nCutLooseSocket);
+            return std::nullopt;
+        }
+        pShared->bInReceive = false;
+        pShared->cv.notify_all();
     }
-    if (ec || nReceived > RECEIVE_LENGTH)
+    if (nReceived < 0 || static_cast<std::size_t>(nReceived) > RECEIVE_LENGTH)
         return 0;
-    return nReceived;
+    sender = udp::endpoint(address_v4(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port));
+    return static_cast<std::size_t>(nReceived);
 }
 
 void CSearchDeviceThread::Restart()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "discovery/device_info.h"
+#include "discovery/local_interfaces.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -12,10 +13,19 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 // What a worker has done since it was created; the diagnosis reads the difference between two.
+// Whether a failed create moves on to the next port (when the worker was given leave to).
+enum class EPortRetry { Never, NextPorts };
+
+// Whether an answer identical to the last one is also forgotten, so that the one after passes.
+enum class ERepeat { Keep, Forget };
+
 struct CWorkerCounts {
     std::uint64_t nReceived = 0;
     // Answers handed off; refused are datagrams the handler dropped (not a device, unreadable,
@@ -37,7 +47,7 @@ public:
     // Opens the socket, binds it to any address and nPort, starts the receive thread.
     virtual void CreateWorkThread();
     // Stores the local address (null: any), the port and the retry permission, then creates.
-    virtual int InitValue(const char* szIP, int nPort, bool bRetryPort);
+    virtual int InitValue(const char* szIP, int nPort, EPortRetry retry);
     // Ends the receive loop and closes the socket. Called from outside, it stops the worker
     // for good: a restart in progress completes first and no later restart happens.
     virtual void ExitWorkThread();
@@ -87,30 +97,67 @@ protected:
     boost::system::error_code SendDatagramOn(const void* pData, std::size_t nSize,
                                              const boost::asio::ip::udp::endpoint& destination, int nIndex,
                                              const boost::asio::ip::address_v4& source);
-    // Wakes a blocked receive, waits until it has returned, then closes the socket.
+    // The log lines of a send out of one interface: the failure (port, error, interface) and
+    // the success (port, interface).
+    struct CSendLines {
+        const char* szFailed;
+        const char* szSent;
+    };
+    // Sends the datagram (null: none to send) out of that interface from its first address,
+    // logs the outcome and reports it under szProtocol.
+    CInterfaceSend SendOnInterface(const char* szProtocol, const void* pData, std::size_t nSize,
+                                   const boost::asio::ip::udp::endpoint& destination, const CLocalInterface& local,
+                                   const CSendLines& lines);
+    // Wakes a blocked receive, waits until it has returned, then closes the socket. A receive
+    // that does not return within the bound is cut loose: the socket is closed under it all the
+    // same, and that thread ends on its own without touching the worker again.
     void CloseSocket();
+    // Wakes a receive blocked on the socket; called with the socket lock held. Shutting the
+    // socket down does it here; a platform where it does not would wake it otherwise.
+    virtual void WakeReceive();
     // Starts and detaches the receive thread.
     void StartReceiveThread();
+    // The frame of every create: logs szCreateLine, clears the flags, lets pfnOpen open, set up
+    // and bind the socket (throwing on failure) and starts the receive thread. A failure closes
+    // the socket, is logged and, with EPortRetry::NextPorts and leave to retry, moves on to the
+    // next port.
+    template <typename OpenFunction>
+    void StartWorker(const char* szCreateLine, EPortRetry retry, OpenFunction&& pfnOpen)
+    {
+        CLifeLock life(*this);
+        BeginCreate(szCreateLine);
+        try {
+            pfnOpen();
+            StartReceiveThread();
+        } catch (const std::exception& e) {
+            FailCreate(e, retry);
+        }
+    }
+    // The close, the flag and the log line of an exit; eLog says how the line is written.
+    enum class EExitLog { Stamped, Plain };
+    void StopWorker(EExitLog log);
     // The next port after a failed create, at most 20 in the worker's life.
     void RetryPort();
     // What every destructor does first: stop for good, close, wait for the receive thread, so
-    // that no thread calls into a worker whose derived part is being destroyed.
+    // that no thread calls into a worker whose derived part is being destroyed. A receive
+    // thread still running the worker's code (a handler) is waited for, with a log line at
+    // every bound; one stuck in a receive was cut loose by the close.
     void StopAndWait();
 
     // Stores the record as the last answer and returns true unless it is identical to the
-    // last answer; an identical one is dropped and, when bForgetRepeat, forgotten.
+    // last answer; an identical one is dropped and, with ERepeat::Forget, forgotten.
     // Identical means the same seven texts and the same kind, so that a departure after an
     // answer is never taken for its repeat. Counts the record as accepted or refused.
-    bool RememberAnswer(const SearchDeviceInfo& record, bool bForgetRepeat);
+    bool RememberAnswer(const SearchDeviceInfo& record, ERepeat repeat);
     // Counts a datagram the handler dropped before it became a record.
     void CountRefused() { ++nRefused; }
 
     // Held by every create and exit, so that a stop from outside and a restart on the receive
-    // thread never interleave. With bExit, an exit that is not part of a restart stops the
-    // worker for good.
+    // thread never interleave. An exit that is not part of a restart stops the worker for good.
+    enum class ELifeStep { Create, Exit };
     class CLifeLock {
     public:
-        explicit CLifeLock(CSearchDeviceThread& worker, bool bExit = false);
+        explicit CLifeLock(CSearchDeviceThread& worker, ELifeStep step = ELifeStep::Create);
 
     private:
         std::lock_guard<std::recursive_mutex> lock;
@@ -129,19 +176,34 @@ protected:
     bool bRetryPort = false;
 
 private:
-    std::size_t Receive(char* pBuffer, boost::asio::ip::udp::endpoint& sender);
+    void BeginCreate(const char* szCreateLine);
+    void FailCreate(const std::exception& error, EPortRetry retry);
+    // The length received (0 on an error); nothing when the receive was cut loose meanwhile,
+    // and then the worker may be gone.
+    std::optional<std::size_t> Receive(char* pBuffer, boost::asio::ip::udp::endpoint& sender);
+    void CutReceiveLoose();
     void HandleOne(const char* data, int length, const char* senderIP);
     void Restart();
-    void LeaveThread();
 
     std::recursive_mutex mtxLife;
     bool bStopped = false;
     bool bInRestart = false;
 
-    std::mutex mtxSocket;
-    std::condition_variable cvSocket;
-    bool bInReceive = false;
-    int nThreads = 0;
+    // What the receive threads share with the worker; it outlives the worker when a receive
+    // was cut loose.
+    struct CReceiveShare {
+        std::mutex mtx;
+        std::condition_variable cv;
+        bool bInReceive = false;
+        int nThreads = 0;
+        std::thread::id receiver;
+        // The receive cut loose, and the descriptor it closes when it returns.
+        std::thread::id cutLoose;
+        int nCutLooseSocket = -1;
+    };
+    const std::shared_ptr<CReceiveShare> pShare = std::make_shared<CReceiveShare>();
+    std::mutex& mtxSocket = pShare->mtx;
+    std::condition_variable& cvSocket = pShare->cv;
 
     std::mutex mtxLastInfo;
 

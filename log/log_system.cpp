@@ -69,6 +69,37 @@ int Emit(const char* szLine)
     return 1;
 }
 
+// Where a line carries its time: "*[day::hh:mm:ss]" after the message, or "[--hh:mm:ss--]*" before.
+enum class EStamp { DayAfter, TimeBefore };
+
+bool StampLine(char (&szLine)[LOG_LINE_SIZE], EStamp stamp, const std::string& strMessage)
+{
+    if (stamp == EStamp::DayAfter) {
+        const boost::posix_time::ptime now = boost::posix_time::second_clock::local_time();
+        const boost::posix_time::time_duration time = now.time_of_day();
+        return FormatLine(szLine, "%s*[%02d::%02d:%02d:%02d]\r\n", strMessage.c_str(),
+                          static_cast<int>(now.date().day()), static_cast<int>(time.hours()),
+                          static_cast<int>(time.minutes()), static_cast<int>(time.seconds()));
+    }
+    // Boost renders the time of day as hh:mm:ss and adds ".ffffff" only when it is not zero.
+    const std::string strTime =
+        boost::posix_time::to_simple_string(boost::posix_time::microsec_clock::local_time().time_of_day());
+    return FormatLine(szLine, "[--%s--]*%s\r\n", strTime.c_str(), strMessage.c_str());
+}
+
+int WriteLine(EStamp stamp, const char* format, std::va_list args)
+{
+    if (!IsOn() || format == nullptr)
+        return 0;
+    char szMessage[LOG_LINE_SIZE];
+    if (!FormatLine(szMessage, format, args))
+        return 0;
+    char szLine[LOG_LINE_SIZE];
+    if (!StampLine(szLine, stamp, ShownMessage(szMessage)))
+        return 0;
+    return Emit(szLine);
+}
+
 } // namespace
 
 void CLogSystem::Reset()
@@ -90,43 +121,20 @@ void CLogSystem::Enable(const char* szPath, std::FILE* pEcho)
 
 int CLogSystem::Write(const char* format, ...)
 {
-    if (!IsOn() || format == nullptr)
-        return 0;
-    char szMessage[LOG_LINE_SIZE];
     std::va_list args;
     va_start(args, format);
-    const bool bMessage = FormatLine(szMessage, format, args);
+    const int nWritten = WriteLine(EStamp::DayAfter, format, args);
     va_end(args);
-    if (!bMessage)
-        return 0;
-    const boost::posix_time::ptime now = boost::posix_time::second_clock::local_time();
-    const boost::posix_time::time_duration time = now.time_of_day();
-    char szLine[LOG_LINE_SIZE];
-    if (!FormatLine(szLine, "%s*[%02d::%02d:%02d:%02d]\r\n", ShownMessage(szMessage).c_str(),
-                    static_cast<int>(now.date().day()), static_cast<int>(time.hours()),
-                    static_cast<int>(time.minutes()), static_cast<int>(time.seconds())))
-        return 0;
-    return Emit(szLine);
+    return nWritten;
 }
 
 int CLogSystem::WriteStamped(const char* format, ...)
 {
-    if (!IsOn() || format == nullptr)
-        return 0;
-    char szMessage[LOG_LINE_SIZE];
     std::va_list args;
     va_start(args, format);
-    const bool bMessage = FormatLine(szMessage, format, args);
+    const int nWritten = WriteLine(EStamp::TimeBefore, format, args);
     va_end(args);
-    if (!bMessage)
-        return 0;
-    // Boost renders the time of day as hh:mm:ss and adds ".ffffff" only when it is not zero.
-    const std::string strTime =
-        boost::posix_time::to_simple_string(boost::posix_time::microsec_clock::local_time().time_of_day());
-    char szLine[LOG_LINE_SIZE];
-    if (!FormatLine(szLine, "[--%s--]*%s\r\n", strTime.c_str(), ShownMessage(szMessage).c_str()))
-        return 0;
-    return Emit(szLine);
+    return nWritten;
 }
 
 void CLogSystem::WriteExitMarker()

@@ -75,7 +75,7 @@ TEST_F(AdoptedSocketTest, WorkerKeepsTheAdoptedSocketAcrossRestartsAndFreesItAtI
     {
         CountingBroadcastThread worker;
         worker.AdoptSocket(bound.nSocket);
-        worker.InitValue(nullptr, BROADCAST_LOCAL_PORT, false);
+        worker.InitValue(nullptr, BROADCAST_LOCAL_PORT, EPortRetry::Never);
         ASSERT_EQ(worker.LocalEndpoint().port(), BROADCAST_LOCAL_PORT);
         // An empty datagram restarts the worker; a fresh bind would now fail, since the
         // adopted socket still holds the port, so a receive after it proves the reuse.

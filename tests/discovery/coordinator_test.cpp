@@ -14,6 +14,7 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
@@ -208,6 +209,24 @@ TEST_F(CoordinatorTest, DevicesArriveAnnounceThemselvesAndLeave)
     EXPECT_EQ(DeviceFields::Of(snapshot.back()),
               (DeviceFields{"new-1", "10.213.9.9", "fresh", "WIFI DISK", "", "1.0.0", "VELK", 2}));
     coordinator.StopSearch();
+}
+
+TEST_F(CoordinatorTest, DestroyingAReplacedCoordinatorKeepsItsSuccessorsHandOffTarget)
+{
+    CSearchDeviceManager replacedRegistry;
+    CSearchSettings settings;
+    settings.nBroadcastPort = 1067;
+    settings.nFirstCommandPort = 3530;
+    auto replaced = std::make_unique<CSearchCoordinator>(settings);
+    replaced->StartSearch(replacedRegistry);
+    CSearchCoordinator successor;
+    successor.StartSearch(registry);
+    replaced.reset();
+
+    ASSERT_EQ(RunFakeDevice("dev", {"--notify", "alive", "--via", "ssdp", "--ip", "10.213.9.9", "--id", "new-1"}), 0);
+    EXPECT_TRUE(Eventually([&] { return Addresses().count("10.213.9.9") == 1; }));
+    EXPECT_EQ(replacedRegistry.Count(), 0u);
+    successor.StopSearch();
 }
 
 } // namespace

@@ -126,7 +126,7 @@ protected:
 TEST_F(WorkerLifeTest, DatagramsUpTo1024BytesAreHandledWithATerminatingNul)
 {
     RecordingThread worker;
-    worker.InitValue(nullptr, 1530, false);
+    worker.InitValue(nullptr, 1530, EPortRetry::Never);
     Sender sender;
     sender.Send(1530, "x");
     sender.Send(1530, std::string(1024, 'y'));
@@ -153,7 +153,7 @@ public:
 TEST_F(WorkerLifeTest, ExceptionInTheHandlerLeavesTheWorkerReceiving)
 {
     ThrowingThread worker;
-    worker.InitValue(nullptr, 1530, false);
+    worker.InitValue(nullptr, 1530, EPortRetry::Never);
     Sender sender;
     sender.Send(1530, "throw");
     sender.Send(1530, "after");
@@ -167,7 +167,7 @@ TEST_F(WorkerLifeTest, EmptyOrOversizedDatagramRestartsTheWorkerOnTheSamePort)
 {
     for (const std::size_t nSize : {std::size_t(0), std::size_t(1025), std::size_t(4000)}) {
         RecordingThread worker;
-        worker.InitValue(nullptr, 1530, false);
+        worker.InitValue(nullptr, 1530, EPortRetry::Never);
         Sender sender;
         sender.Send(1530, std::string(nSize, 'z'));
         ASSERT_TRUE(Eventually([&] { return worker.nCreates == 2; })) << nSize;
@@ -183,7 +183,7 @@ TEST_F(WorkerLifeTest, EmptyOrOversizedDatagramRestartsTheWorkerOnTheSamePort)
 TEST_F(WorkerLifeTest, ExitWhileADatagramIsHandledLetsTheHandlerFinishWithoutRestart)
 {
     RecordingThread worker;
-    worker.InitValue(nullptr, 1530, false);
+    worker.InitValue(nullptr, 1530, EPortRetry::Never);
     worker.Hold();
     Sender sender;
     sender.Send(1530, "held");
@@ -205,10 +205,10 @@ TEST_F(WorkerLifeTest, ExitWakesEveryBlockedReceiveAtOnce)
     CSearchDeviceMulticastThread multicast;
     CSearchDeviceMultiCommandThead command;
     RecordingThread base;
-    broadcast.InitValue(nullptr, 67, false);
-    multicast.InitValue(nullptr, 1900, false);
-    command.InitValue("127.0.0.1", 1530, true);
-    base.InitValue(nullptr, 1600, false);
+    broadcast.InitValue(nullptr, 67, EPortRetry::Never);
+    multicast.InitValue(nullptr, 1900, EPortRetry::Never);
+    command.InitValue("127.0.0.1", 1530, EPortRetry::NextPorts);
+    base.InitValue(nullptr, 1600, EPortRetry::Never);
     CSearchDeviceThread* workers[] = {&broadcast, &multicast, &command, &base};
     for (CSearchDeviceThread* worker : workers)
         ASSERT_NE(worker->LocalEndpoint().port(), 0);
@@ -237,7 +237,7 @@ TEST_F(WorkerLifeTest, StopAmidRestartsEndsTheWorkerForGood)
     // Each stop lands at another moment of the restart cycle.
     for (int nRound = 0; nRound < 100; ++nRound) {
         RecordingThread worker;
-        worker.InitValue(nullptr, 1530, false);
+        worker.InitValue(nullptr, 1530, EPortRetry::Never);
         ASSERT_TRUE(Eventually([&] { return worker.nCreates > 1 + nRound % 3; }));
         worker.ExitWorkThread();
         ASSERT_TRUE(worker.WaitUntilThreadsLeft(1s)) << "round " << nRound;
@@ -261,7 +261,7 @@ TEST_F(WorkerLifeTest, PortRetryTakesTheFirstFreeOfTheNextTwenty)
         for (int n = 0; n < c.nTaken; ++n)
             holders.push_back(std::make_unique<PortHolder>(1530 + n));
         CSearchDeviceMultiCommandThead worker;
-        worker.InitValue("127.0.0.1", 1530, true);
+        worker.InitValue("127.0.0.1", 1530, EPortRetry::NextPorts);
         EXPECT_EQ(worker.LocalEndpoint().port(), c.nBound) << c.nTaken << " taken";
         EXPECT_EQ(worker.GetPort(), c.nBound ? c.nBound : 1550) << c.nTaken << " taken";
     }
@@ -273,8 +273,8 @@ TEST_F(WorkerLifeTest, WorkersWithoutRetryStayIdleOnATakenPort)
     PortHolder holder1900(1900);
     CSearchDeviceBroadcastThread broadcast;
     CSearchDeviceMulticastThread multicast;
-    broadcast.InitValue(nullptr, 67, false);
-    multicast.InitValue(nullptr, 1900, false);
+    broadcast.InitValue(nullptr, 67, EPortRetry::Never);
+    multicast.InitValue(nullptr, 1900, EPortRetry::Never);
     EXPECT_EQ(broadcast.LocalEndpoint().port(), 0);
     EXPECT_EQ(multicast.LocalEndpoint().port(), 0);
     EXPECT_EQ(multicast.GetPort(), 1900);
@@ -291,7 +291,7 @@ TEST_F(WorkerLifeTest, AdoptedSocketIsKeptThroughAnEmptyDatagram)
     HandOffRecorder recorder;
     CSearchDeviceBroadcastThread worker;
     worker.AdoptSocket(bound.release());
-    worker.InitValue(nullptr, 67, false);
+    worker.InitValue(nullptr, 67, EPortRetry::Never);
     EXPECT_EQ(worker.LocalEndpoint(), local);
     std::string answer(BROADCAST_PACKET_SIZE, '\0');
     answer[0] = static_cast<char>(BROADCAST_OP_ANSWER);
@@ -310,7 +310,7 @@ TEST_F(WorkerLifeTest, AdoptedSocketIsKeptThroughAnEmptyDatagram)
 TEST_F(WorkerLifeTest, UnparsableAddressLeavesTheWorkerIdle)
 {
     CSearchDeviceMultiCommandThead worker;
-    worker.InitValue("not-an-address", 1530, false);
+    worker.InitValue("not-an-address", 1530, EPortRetry::Never);
     EXPECT_EQ(worker.LocalEndpoint().port(), 0);
 }
 
@@ -362,7 +362,7 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
     HandOffRecorder recorder;
     {
         CSearchDeviceBroadcastThread worker;
-        worker.InitValue(nullptr, 67, false);
+        worker.InitValue(nullptr, 67, EPortRetry::Never);
         std::string answer(BROADCAST_PACKET_SIZE, '\0');
         answer[0] = static_cast<char>(BROADCAST_OP_ANSWER);
         answer[1] = 1;
@@ -410,11 +410,53 @@ TEST_F(LoggedWorkerTest, BroadcastWorkerLogsEveryStepWithItsPort)
         EXPECT_EQ(message.find("unexpected"), std::string::npos) << message;
 }
 
+// A worker on a system where shutting a socket down does not wake a receive blocked on it.
+class UnwakeableThread : public RecordingThread {
+protected:
+    void WakeReceive() override { }
+};
+
+std::size_t OpenDescriptors()
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+TEST_F(LoggedWorkerTest, CloseSocketClosesEvenWhenTheReceiverIsStuck)
+{
+    const std::size_t nBefore = OpenDescriptors();
+    {
+        UnwakeableThread worker;
+        worker.InitValue(nullptr, 1530, EPortRetry::Never);
+        Sender().Send(1530, "in");
+        ASSERT_TRUE(Eventually([&] { return worker.Received().size() == 1; }));
+        // Back in its receive, where nothing will wake it.
+        std::this_thread::sleep_for(20ms);
+        worker.ExitWorkThread();
+        EXPECT_EQ(worker.LocalEndpoint().port(), 0);
+        EXPECT_TRUE(worker.WaitUntilThreadsLeft(0ms));
+        EXPECT_EQ(Messages().count("SendThread 1530 : Receive did not wake within 2 s, socket closed under it; its "
+                                   "thread ends on its own  "),
+                  1u);
+    }
+    // The stuck receive returns with this, its worker long gone, and lets go of what it kept.
+    Sender().Send(1530, "late");
+    EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == nBefore; }));
+    EXPECT_TRUE(Eventually([&] {
+        try {
+            PortHolder holder(1530);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+}
+
 TEST_F(LoggedWorkerTest, RestartAndRetryAreLogged)
 {
     PortHolder holder(1530);
     CSearchDeviceMultiCommandThead worker;
-    worker.InitValue("127.0.0.1", 1530, true);
+    worker.InitValue("127.0.0.1", 1530, EPortRetry::NextPorts);
     Sender().Send(1531, "");
     ASSERT_TRUE(
         Eventually([&] { return Messages().count("SendThread 1531 : Begin Search Device Work Thread  ") == 2; }));
