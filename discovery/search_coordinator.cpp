@@ -332,6 +332,8 @@ void CSearchCoordinator::StopSearch()
         monitor->Stop();
     std::lock_guard lock(mtx);
     for (WorkerEntry& entry : workerTable)
+        entry.second->WakeForStop();
+    for (WorkerEntry& entry : workerTable)
         entry.second->ExitWorkThread();
     const auto deadline = std::chrono::steady_clock::now() + STOP_LIMIT;
     for (WorkerEntry& entry : workerTable) {

@@ -107,6 +107,14 @@ int CSearchDeviceThread::InitValue(const char* szIP, int nNewPort, EPortRetry re
 
 void CSearchDeviceThread::ExitWorkThread() { StopWorker(EExitLog::Stamped); }
 
+void CSearchDeviceThread::WakeForStop()
+{
+    bExitSock = true;
+    std::lock_guard lock(mtxSocket);
+    if (sock.is_open() && pShare->bInReceive)
+        WakeReceive();
+}
+
 void CSearchDeviceThread::StopWorker(EExitLog log)
 {
     CLifeLock life(*this, ELifeStep::Exit);

@@ -51,6 +51,9 @@ public:
     // Ends the receive loop and closes the socket. Called from outside, it stops the worker
     // for good: a restart in progress completes first and no later restart happens.
     virtual void ExitWorkThread();
+    // Tells the receive to leave without waiting for it: a stop of many workers wakes them all
+    // first, so that ExitWorkThread then finds each receive gone instead of waiting in turn.
+    void WakeForStop();
     // Sends the worker's search query; the base class sends nothing. Always 0.
     virtual int SendSearchCommand(const std::uint8_t* query);
     // Forgets the last answer, so that the next one is handed off even if it repeats.

@@ -1,6 +1,6 @@
 // How long a stop takes: N workers blocked in their receives on loopback sockets (nothing is
-// sent), told to exit one after the other as the coordinator's stop does, until every receive
-// thread has left. The figure to quote is the time per N, which should stay under 100 ms.
+// sent), all woken first and then told to exit one after the other as the coordinator's stop
+// does, until every receive thread has left. The figure to quote is the time per N, which should stay under 100 ms.
 #include "discovery/multicommand_thread.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +39,8 @@ void BM_StopWorkers(benchmark::State& state)
             return;
         }
         const auto start = std::chrono::steady_clock::now();
+        for (const auto& worker : workers)
+            worker->WakeForStop();
         for (const auto& worker : workers)
             worker->ExitWorkThread();
         bool bAllLeft = true;
